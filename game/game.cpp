@@ -1,0 +1,240 @@
+#include "game.h"
+
+#include <limits>
+
+namespace game {
+
+namespace {
+
+constexpr int kDigitSlots = 4;
+constexpr int kCountSlot = 4;
+constexpr int kRunningSlot = 5;
+constexpr int kMaxGuesses = 10;
+
+// The leading decimal number of a slot's text, 0 when it has none. The game only
+// ever writes small non-negative integers there.
+int leadingNumber(const std::string &s)
+{
+    int value = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9' || value > 1000)
+            break;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// A guess is judged only when it is exactly four ASCII digits. Anything else that
+// reached the entry box (pasted text, a short entry) is not a guess.
+bool isFourDigits(const std::string &guess)
+{
+    if (guess.size() != kDigitSlots)
+        return false;
+    for (char c : guess)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+bool hasRepeatedDigit(const std::string &guess)
+{
+    for (int i = 0; i < kDigitSlots; ++i)
+        for (int j = 0; j < kDigitSlots; ++j)
+            if (i != j && guess[i] == guess[j])
+                return true;
+    return false;
+}
+
+std::string endMessage(const char *verdict, const GameState &s)
+{
+    return verdict + decimal(s.Answer) + "\n" + "所花時間共有" + decimal(s.Hours) + "時"
+        + decimal(s.Minutes) + "分" + decimal(s.Seconds) + "秒";
+}
+
+} // namespace
+
+std::string decimal(int value)
+{
+    return std::to_string(value);
+}
+
+std::string timeText(const GameState &state)
+{
+    return decimal(state.Hours) + ":" + decimal(state.Minutes) + ":" + decimal(state.Seconds);
+}
+
+Game::Game(GameWindow &window, RandomSource &random, Clock &clock)
+    : m_window(window), m_random(random), m_clock(clock)
+{
+}
+
+void Game::Form_Load()
+{
+    for (auto &slot : m_state.Slots)
+        slot = "0";
+}
+
+void Game::NEWGAME_Click()
+{
+    for (int i = 0; i < kRunningSlot; ++i)
+        m_state.Slots[i] = "0";
+    m_state.Slots[kRunningSlot] = "1";
+
+    m_window.clearPicture1();
+    m_window.clearPicture3();
+    m_window.clearText1();
+
+    m_state.Hours = 0;
+    m_state.Minutes = 0;
+    m_state.Seconds = 0;
+    m_window.setTimer1(false);
+
+    m_random.seed(m_clock.secondsSinceMidnight());
+    drawSecret();
+
+    m_window.setImage1(Picture::Fool01);
+}
+
+int Game::drawDigit()
+{
+    const double r = m_random.next();
+    // Guard the ends so that a generator slightly out of range can never make a
+    // digit outside 0-9 (nor a NaN an undefined conversion).
+    if (!(r > 0.0))
+        return 0;
+    const int digit = static_cast<int>(r * 10.0);
+    return digit > 9 ? 9 : digit;
+}
+
+void Game::drawSecret()
+{
+    auto &slot = m_state.Slots;
+    for (;;) {
+        slot[0] = decimal(drawDigit());
+        do {
+            slot[1] = decimal(drawDigit());
+        } while (slot[1] == slot[0]);
+        do {
+            slot[2] = decimal(drawDigit());
+        } while (slot[2] == slot[1] || slot[2] == slot[0]);
+        do {
+            slot[3] = decimal(drawDigit());
+        } while (slot[3] == slot[1] || slot[3] == slot[0] || slot[3] == slot[2]);
+
+        // Four digit texts joined give at most 9876, which fits the 16-bit Answer;
+        // a leading 0 leaves three digits and the whole draw is repeated.
+        m_state.Answer = static_cast<std::int16_t>(leadingNumber(slot[0] + slot[1] + slot[2] + slot[3]));
+        if (decimal(m_state.Answer).size() == kDigitSlots)
+            return;
+    }
+}
+
+void Game::Command1_Click()
+{
+    judgeEntry();
+    m_window.clearText1();
+}
+
+void Game::judgeEntry()
+{
+    auto &slot = m_state.Slots;
+    const bool running = leadingNumber(slot[kCountSlot]) != kMaxGuesses
+        && leadingNumber(slot[kRunningSlot]) != 0;
+
+    if (!running) {
+        m_window.AppendLog(text::kNoGame);
+        m_window.setTimer2(true);
+        return;
+    }
+
+    m_window.setTimer1(true);
+
+    const std::string guess = m_window.text1();
+    if (!isFourDigits(guess)) {
+        m_window.setTimer2(true);
+        m_window.AppendLog(text::kTooShort);
+        return;
+    }
+    if (hasRepeatedDigit(guess)) {
+        m_window.AppendLog(text::kRepeated);
+        m_window.setTimer2(true);
+        return;
+    }
+
+    slot[kCountSlot] = decimal(leadingNumber(slot[kCountSlot]) + 1);
+
+    int a = 0;
+    int b = 0;
+    for (int i = 0; i < kDigitSlots; ++i) {
+        for (int j = 0; j < kDigitSlots; ++j) {
+            if (slot[i].size() == 1 && guess[j] == slot[i][0]) {
+                if (i == j)
+                    ++a;
+                else
+                    ++b;
+            }
+        }
+    }
+
+    m_window.AppendLog(" 提示: > 你得到的答案是  " + decimal(a) + "  A  " + decimal(b) + "  B");
+    m_window.setTimer2(true);
+
+    const int count = leadingNumber(slot[kCountSlot]);
+    const std::string leadIn = count == kMaxGuesses ? " " : "   ";
+    m_window.printPicture1(leadIn + slot[kCountSlot] + "    " + guess + "     " + decimal(a)
+                           + "     " + decimal(b));
+
+    if (a == kDigitSlots) {
+        m_window.AppendLog(" 恭喜 : > 你答對了,答案是" + decimal(m_state.Answer));
+        m_window.setTimer1(false);
+        m_window.setTimer2(false);
+        m_window.setImage1(Fool02(6));
+        m_window.showMessage(endMessage("你答對了,答案是", m_state), text::kWinTitle,
+                             MessageStyle::Plain);
+        slot[kRunningSlot] = "0";
+    }
+    if (count == kMaxGuesses && a != kDigitSlots) {
+        m_window.AppendLog(text::kLossTaunt);
+        m_window.AppendLog(" 警告 : > 你答錯了,答案是" + decimal(m_state.Answer));
+        m_window.setTimer1(false);
+        m_window.setTimer2(false);
+        m_window.setImage1(Picture::FoolHit);
+        m_window.showMessage(endMessage("你答錯了,答案是", m_state), text::kLossTitle,
+                             MessageStyle::Plain);
+        slot[kRunningSlot] = "0";
+    }
+}
+
+void Game::Timer1_Timer()
+{
+    m_window.clearPicture3();
+
+    ++m_state.Seconds;
+    if (m_state.Seconds > 59) {
+        m_state.Seconds = 0;
+        ++m_state.Minutes;
+        if (m_state.Minutes > 59) {
+            m_state.Minutes = 0;
+            // After some three and a half years the hours stop at the largest value
+            // they can hold rather than wrapping negative.
+            if (m_state.Hours < std::numeric_limits<std::int16_t>::max())
+                ++m_state.Hours;
+        }
+    }
+
+    m_window.printPicture3("\t" + timeText(m_state));
+}
+
+void Game::Timer2_Timer()
+{
+    if (m_state.FrameNo >= 0 && m_state.FrameNo < kFool02Count) {
+        m_window.setImage1(Fool02(m_state.FrameNo));
+    } else {
+        m_window.setImage1(Picture::Fool01);
+        m_state.FrameNo = 0;
+        m_window.setTimer2(false);
+    }
+    ++m_state.FrameNo;
+}
+
+} // namespace game

@@ -1,0 +1,52 @@
+#pragma once
+// Everything the game logic may do to the main window. The logic calls these and
+// nothing else, so it runs against a real window or a recording fake alike.
+
+#include "pictures.h"
+
+#include <string>
+
+namespace game {
+
+enum class MessageStyle {
+    Plain,        // OK button only, no icon
+    Information,  // OK button and the information icon
+};
+
+class GameWindow {
+public:
+    virtual ~GameWindow() = default;
+
+    // Adds the line as the last item of the message log List1 and selects it.
+    virtual void AppendLog(const std::string &line) = 0;
+
+    // History board Picture1: erase everything and go back to the top-left corner.
+    virtual void clearPicture1() = 0;
+    // Prints one line on the history board at the print position, then moves down a line.
+    virtual void printPicture1(const std::string &line) = 0;
+
+    // Clock panel Picture3, the same two operations.
+    virtual void clearPicture3() = 0;
+    // A leading tab in the line is drawn as a tab stop.
+    virtual void printPicture3(const std::string &line) = 0;
+
+    // Shows the picture in the mascot area Image1 until the next call.
+    virtual void setImage1(Picture picture) = 0;
+
+    // Timer1 ticks Timer1_Timer every 1000 ms while on. Switching on a timer that is
+    // already on must not restart its interval.
+    virtual void setTimer1(bool on) = 0;
+    // Timer2 ticks Timer2_Timer every 300 ms while on; same rule.
+    virtual void setTimer2(bool on) = 0;
+
+    // The entry box Text1: its current text (UTF-8), and emptying it.
+    virtual std::string text1() const = 0;
+    virtual void clearText1() = 0;
+
+    // A modal box with one OK button; returns once the player has closed it.
+    // text and title are UTF-8; a "\n", alone or after "\r", starts a new line.
+    virtual void showMessage(const std::string &text, const std::string &title,
+                             MessageStyle style) = 0;
+};
+
+} // namespace game
