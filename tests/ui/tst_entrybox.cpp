@@ -1,0 +1,323 @@
+// The guess entry box: only the ten digits get in, at most four, by any route.
+
+#include "entrybox.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+class TestEntryBox : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keyPress_data();
+    void keyPress();
+    void keyAsciiCodes_data();
+    void keyAsciiCodes();
+    void typedSequenceKeepsDigitsOnly();
+    void fifthDigitRefusedByLimit();
+    void inputMethodTextDiscarded_data();
+    void inputMethodTextDiscarded();
+    void tabIntoBoxSelectsWholeText();
+    void shortcutPasteRefused_data();
+    void shortcutPasteRefused();
+    void pasteKeepsDigitsOnly_data();
+    void pasteKeepsDigitsOnly();
+    void dropRefused();
+    void ctrlCopiesNothing();
+};
+
+namespace {
+
+struct Box {
+    QWidget window;
+    EntryBox *box;
+
+    explicit Box(const QString &text, int cursor)
+    {
+        box = new EntryBox(&window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(box);
+        box->setText(text);
+        window.show();
+        window.activateWindow();
+        active = QTest::qWaitForWindowActive(&window);
+        box->setFocus();
+        // Gaining the focus selected the whole text; start from a plain caret.
+        box->setCursorPosition(cursor);
+    }
+    bool active = false;
+};
+
+} // namespace
+
+void TestEntryBox::keyPress_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("cursorAfter");
+
+    const int none = Qt::NoModifier;
+    const int ctrl = Qt::ControlModifier;
+    const int keypad = Qt::KeypadModifier;
+    QTest::newRow("digit") << "12" << 2 << int(Qt::Key_3) << none << "3" << "123" << 3;
+    QTest::newRow("zero") << "" << 0 << int(Qt::Key_0) << none << "0" << "0" << 1;
+    QTest::newRow("keypad digit") << "1" << 1 << int(Qt::Key_7) << keypad << "7" << "17" << 2;
+    QTest::newRow("letter") << "12" << 2 << int(Qt::Key_A) << none << "a" << "12" << 2;
+    QTest::newRow("capital letter") << "12" << 2 << int(Qt::Key_A) << int(Qt::ShiftModifier)
+                                    << "A" << "12" << 2;
+    QTest::newRow("space") << "12" << 2 << int(Qt::Key_Space) << none << " " << "12" << 2;
+    QTest::newRow("minus") << "12" << 2 << int(Qt::Key_Minus) << none << "-" << "12" << 2;
+    QTest::newRow("backspace deletes nothing")
+        << "12" << 2 << int(Qt::Key_Backspace) << none << "\b" << "12" << 2;
+    QTest::newRow("enter") << "12" << 2 << int(Qt::Key_Return) << none << "\r" << "12" << 2;
+    QTest::newRow("keypad enter")
+        << "12" << 2 << int(Qt::Key_Enter) << keypad << "\r" << "12" << 2;
+    QTest::newRow("escape") << "12" << 2 << int(Qt::Key_Escape) << none << "\x1b" << "12" << 2;
+    QTest::newRow("full-width digit")
+        << "12" << 2 << 0 << none << QString(QChar(0xFF13)) << "12" << 2;
+    QTest::newRow("chinese character")
+        << "12" << 2 << 0 << none << QStringLiteral("猜") << "12" << 2;
+    QTest::newRow("ctrl+a selects nothing")
+        << "12" << 1 << int(Qt::Key_A) << ctrl << "a" << "12" << 1;
+    QTest::newRow("ctrl+x cuts nothing") << "12" << 1 << int(Qt::Key_X) << ctrl << "x" << "12" << 1;
+    QTest::newRow("ctrl+z undoes nothing")
+        << "12" << 2 << int(Qt::Key_Z) << ctrl << "z" << "12" << 2;
+    QTest::newRow("ctrl+h as X11 sends it")
+        << "12" << 2 << int(Qt::Key_H) << ctrl << "\x08" << "12" << 2;
+    QTest::newRow("delete removes the next character")
+        << "123" << 1 << int(Qt::Key_Delete) << none << "\x7f" << "13" << 1;
+    QTest::newRow("left moves the caret") << "12" << 2 << int(Qt::Key_Left) << none << "" << "12" << 1;
+    QTest::newRow("home moves the caret") << "12" << 2 << int(Qt::Key_Home) << none << "" << "12" << 0;
+    QTest::newRow("end moves the caret") << "12" << 0 << int(Qt::Key_End) << none << "" << "12" << 2;
+}
+
+void TestEntryBox::keyPress()
+{
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QString, after);
+    QFETCH(int, cursorAfter);
+
+    Box b(before, cursor);
+    QVERIFY(b.active);
+    QTest::sendKeyEvent(QTest::Click, b.box, Qt::Key(key), text,
+                        Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(b.box->text(), after);
+    QCOMPARE(b.box->cursorPosition(), cursorAfter);
+}
+
+void TestEntryBox::keyAsciiCodes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << 0 << "\b" << 8;
+    QTest::newRow("return") << int(Qt::Key_Return) << 0 << "\r" << 13;
+    QTest::newRow("keypad enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "\r" << 13;
+    QTest::newRow("escape") << int(Qt::Key_Escape) << 0 << "\x1b" << 27;
+    QTest::newRow("ctrl+a") << int(Qt::Key_A) << int(Qt::ControlModifier) << "a" << 1;
+    QTest::newRow("ctrl+v from Qt Test") << int(Qt::Key_V) << int(Qt::ControlModifier) << "v" << 22;
+    QTest::newRow("ctrl+v from X11") << int(Qt::Key_V) << int(Qt::ControlModifier) << "\x16" << 22;
+    QTest::newRow("ctrl+shift+z") << int(Qt::Key_Z)
+                                  << int(Qt::ControlModifier | Qt::ShiftModifier) << "Z" << 26;
+    QTest::newRow("digit") << int(Qt::Key_5) << 0 << "5" << int('5');
+    QTest::newRow("space") << int(Qt::Key_Space) << 0 << " " << 32;
+    QTest::newRow("full-width digit") << 0 << 0 << QString(QChar(0xFF10)) << 0xFF10;
+    QTest::newRow("delete with X11 text") << int(Qt::Key_Delete) << 0 << "\x7f" << -1;
+    QTest::newRow("tab") << int(Qt::Key_Tab) << 0 << "\t" << -1;
+    QTest::newRow("right") << int(Qt::Key_Right) << 0 << "" << -1;
+    QTest::newRow("shift+insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << "" << -1;
+}
+
+void TestEntryBox::keyAsciiCodes()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(int, code);
+
+    const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+    QCOMPARE(EntryBox::keyAsciiOf(&event), code);
+}
+
+void TestEntryBox::typedSequenceKeepsDigitsOnly()
+{
+    Box b(QString(), 0);
+    QTest::keyClicks(b.box, "1a2 34");
+    QCOMPARE(b.box->text(), QStringLiteral("1234"));
+}
+
+void TestEntryBox::fifthDigitRefusedByLimit()
+{
+    Box b(QString(), 0);
+    QTest::keyClicks(b.box, "12345");
+    QCOMPARE(b.box->text(), QStringLiteral("1234"));
+    QCOMPARE(b.box->maxLength(), 4);
+}
+
+void TestEntryBox::inputMethodTextDiscarded_data()
+{
+    QTest::addColumn<QString>("commit");
+    QTest::newRow("chinese") << QStringLiteral("猜數字");
+    QTest::newRow("full-width digits") << QStringLiteral("１２");
+    QTest::newRow("letters") << QStringLiteral("ab");
+}
+
+void TestEntryBox::inputMethodTextDiscarded()
+{
+    QFETCH(QString, commit);
+    Box b(QStringLiteral("12"), 2);
+    QInputMethodEvent preedit(commit, {});
+    QCoreApplication::sendEvent(b.box, &preedit);
+    QInputMethodEvent event;
+    event.setCommitString(commit);
+    QCoreApplication::sendEvent(b.box, &event);
+    QCOMPARE(b.box->text(), QStringLiteral("12"));
+    QCOMPARE(b.box->displayText(), QStringLiteral("12"));
+}
+
+void TestEntryBox::tabIntoBoxSelectsWholeText()
+{
+    QWidget window;
+    auto *before = new QLineEdit(&window);
+    auto *box = new EntryBox(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(box);
+    box->setText(QStringLiteral("12"));
+    box->setCursorPosition(1);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    QVERIFY(!box->hasFocus());
+
+    QTest::keyClick(before, Qt::Key_Tab);
+    QVERIFY(box->hasFocus());
+    QCOMPARE(box->selectedText(), QStringLiteral("12"));
+    QCOMPARE(box->selectionStart(), 0);
+
+    QTest::keyClick(box, Qt::Key_5);
+    QCOMPARE(box->text(), QStringLiteral("5"));
+
+    // Going back with Shift+Tab and returning selects again.
+    QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(before->hasFocus());
+    box->setText(QString());
+    QTest::keyClick(before, Qt::Key_Tab);
+    QVERIFY(box->hasFocus());
+    QVERIFY(!box->hasSelectedText());
+    QCOMPARE(box->cursorPosition(), 0);
+}
+
+void TestEntryBox::shortcutPasteRefused_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("after");
+
+    // Ctrl+V is a typed character (22) and is discarded; Shift+Insert pastes, but
+    // only a text of digits.
+    QTest::newRow("ctrl+v digits") << int(Qt::Key_V) << int(Qt::ControlModifier) << "34" << "12";
+    QTest::newRow("ctrl+v letters") << int(Qt::Key_V) << int(Qt::ControlModifier) << "ab" << "12";
+    QTest::newRow("shift+insert letters")
+        << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << "a3" << "12";
+    QTest::newRow("shift+insert full-width")
+        << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << QString(QChar(0xFF13)) << "12";
+    QTest::newRow("shift+insert digits")
+        << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << "34" << "1234";
+}
+
+void TestEntryBox::shortcutPasteRefused()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, after);
+
+    QGuiApplication::clipboard()->setText(clipboard);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    Box b(QStringLiteral("12"), 2);
+    QVERIFY(b.active);
+    // keyClick goes through the shortcut override that QLineEdit uses for its own
+    // editing shortcuts, as a real key press does.
+    QTest::keyClick(b.box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(b.box->text(), after);
+}
+
+void TestEntryBox::pasteKeepsDigitsOnly_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("letters") << "ab" << "";
+    QTest::newRow("digits and letters") << "1a2" << "";
+    QTest::newRow("spaces") << " 12" << "";
+    QTest::newRow("full-width digits") << QStringLiteral("１２") << "";
+    QTest::newRow("digits") << "98" << "98";
+    QTest::newRow("too many digits") << "987654" << "9876";
+}
+
+void TestEntryBox::pasteKeepsDigitsOnly()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, after);
+    QGuiApplication::clipboard()->setText(clipboard);
+    Box b(QString(), 0);
+    b.box->paste(); // what the context menu's Paste does
+    QCOMPARE(b.box->text(), after);
+}
+
+void TestEntryBox::dropRefused()
+{
+    Box b(QStringLiteral("1"), 1);
+    QVERIFY(!b.box->acceptDrops());
+
+    QMimeData data;
+    data.setText(QStringLiteral("ab"));
+    const QPointF pos(5, 5);
+    QDragEnterEvent enter(pos.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(b.box, &enter);
+    QVERIFY(!enter.isAccepted());
+
+    QDropEvent drop(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(b.box, &drop);
+    QCOMPARE(b.box->text(), QStringLiteral("1"));
+
+    data.setText(QStringLiteral("2"));
+    QDropEvent digitDrop(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(b.box, &digitDrop);
+    QCOMPARE(b.box->text(), QStringLiteral("1"));
+}
+
+void TestEntryBox::ctrlCopiesNothing()
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    Box b(QStringLiteral("12"), 2);
+    QVERIFY(b.active);
+    b.box->selectAll();
+    // Ctrl+C is the typed character 3 and is discarded.
+    QTest::keyClick(b.box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    QCOMPARE(b.box->selectedText(), QStringLiteral("12"));
+    // Ctrl+Insert types nothing and keeps its copy.
+    QTest::keyClick(b.box, Qt::Key_Insert, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("12"));
+}
+
+QTEST_MAIN(TestEntryBox)
+#include "tst_entrybox.moc"

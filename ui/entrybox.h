@@ -1,0 +1,34 @@
+#pragma once
+// The guess entry box Text1: at most four characters, and only the ten digits
+// get in. Every typed character goes through Text1_KeyPress first, with the
+// character code of the classic keyboard model (Backspace 8, Enter 13, Escape 27,
+// Ctrl+letter 1..26); keys that make no character keep their editing effect.
+
+#include <QLineEdit>
+
+#include <cstdint>
+
+class QKeyEvent;
+
+class EntryBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit EntryBox(QWidget *parent = nullptr);
+
+    // The code a key event types in the classic keyboard model, or -1 when the key
+    // types no character there (arrows, Home, End, Delete, Tab, function keys...).
+    static int keyAsciiOf(const QKeyEvent *event);
+
+    // Lets the ten digits through; sets KeyAscii to 0 for every other character.
+    static void Text1_KeyPress(std::int16_t &KeyAscii);
+    // Selects the whole text, so the next digit typed replaces it.
+    void Text1_GotFocus();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+};

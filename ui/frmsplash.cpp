@@ -1,0 +1,144 @@
+#include "frmsplash.h"
+
+#include "stare1.h"
+#include "uifont.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QSvgRenderer>
+#include <QTimer>
+
+namespace {
+
+constexpr int kClientWidth = 366;
+constexpr int kClientHeight = 161;
+const QColor kMargin(255, 0, 0);
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry,
+                  const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    // A press on a label belongs to the label, not to the frame behind it.
+    label->setAttribute(Qt::WA_NoMousePropagation);
+    return label;
+}
+
+} // namespace
+
+SplashFrame::SplashFrame(QWidget *parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::Box | QFrame::Sunken);
+    setAutoFillBackground(true);
+    setPalette(QApplication::palette());
+}
+
+void SplashFrame::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    const QPoint pos = event->position().toPoint();
+    emit mouseDown(event->button(), event->modifiers(), pos.x(), pos.y());
+}
+
+LogoBox::LogoBox(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_NoMousePropagation);
+}
+
+void LogoBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    // Qt has no "window frame" colour role; the shadow colour is its dark frame line.
+    painter.fillRect(rect(), palette().color(QPalette::Shadow));
+    QSvgRenderer logo(QStringLiteral(":/splash/logo.svg"));
+    if (logo.isValid())
+        logo.render(&painter, QRectF(rect()));
+}
+
+FrmSplash::FrmSplash(MainWindowFactory factory, QWidget *parent)
+    : QFrame(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
+      m_factory(std::move(factory))
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString());
+
+    // A thin fixed frame drawn around the client area.
+    setFrameStyle(QFrame::WinPanel | QFrame::Raised);
+    const int border = frameWidth();
+    setFixedSize(kClientWidth + 2 * border, kClientHeight + 2 * border);
+
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->setGeometry(border, border, kClientWidth, kClientHeight);
+    m_client->setAutoFillBackground(true);
+    QPalette red = m_client->palette();
+    red.setColor(QPalette::Window, kMargin);
+    m_client->setPalette(red);
+
+    m_Frame1 = new SplashFrame(m_client);
+    m_Frame1->setObjectName(QStringLiteral("Frame1"));
+    m_Frame1->setGeometry(8, 8, 351, 141);
+
+    m_Picture1 = new LogoBox(m_Frame1);
+    m_Picture1->setObjectName(QStringLiteral("Picture1"));
+    m_Picture1->setGeometry(32, 40, 125, 52);
+
+    m_lblVersion = makeLabel(m_Frame1, "lblVersion", QRect(176, 32, 114, 16),
+                             QStringLiteral("版本  :  1.00 版"));
+    m_lblVersion->setFont(ui::mingFont(12, true));
+    m_lblVersion->adjustSize();
+    m_lblCopyright = makeLabel(m_Frame1, "lblCopyright", QRect(176, 72, 105, 17),
+                               QStringLiteral("版權 : 開發團隊"));
+    m_lblCompany = makeLabel(m_Frame1, "lblCompany", QRect(176, 96, 161, 17),
+                             QStringLiteral("出品 : 猜數字遊戲工作室"));
+    m_Label1 = makeLabel(m_Frame1, "Label1", QRect(8, 120, 297, 17),
+                         QStringLiteral("Copyright (C) 2026 猜數字遊戲開發團隊"));
+
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+
+    m_Timer1 = new QTimer(this);
+    m_Timer1->setObjectName(QStringLiteral("Timer1"));
+    m_Timer1->setInterval(2000);
+    connect(m_Timer1, &QTimer::timeout, this, &FrmSplash::Timer1_Timer);
+    connect(m_Frame1, &SplashFrame::mouseDown, this, &FrmSplash::Frame1_MouseDown);
+    m_Timer1->start();
+}
+
+void FrmSplash::Frame1_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    handOver();
+}
+
+void FrmSplash::Timer1_Timer()
+{
+    handOver();
+}
+
+void FrmSplash::handOver()
+{
+    // The press and the timer may both arrive before the window is gone.
+    if (m_handedOver)
+        return;
+    m_handedOver = true;
+    m_Timer1->stop();
+
+    Stare1 *mainWindow = nullptr;
+    if (m_factory) {
+        mainWindow = m_factory();
+    } else {
+        mainWindow = new Stare1;
+        mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    mainWindow->show();
+    mainWindow->activateWindow();
+    emit handedOver(mainWindow);
+    close();
+}

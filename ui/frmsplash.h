@@ -1,0 +1,66 @@
+#pragma once
+// The start-up window: logo, version line and maker lines on a red margin. After
+// 2000 ms, or at a mouse press on Frame1, it shows the main window and closes.
+
+#include <QFrame>
+
+#include <functional>
+
+class QLabel;
+class QTimer;
+class Stare1;
+
+// The caption-less frame that holds the splash window's controls and reports
+// mouse presses on itself.
+class SplashFrame : public QFrame {
+    Q_OBJECT
+public:
+    explicit SplashFrame(QWidget *parent = nullptr);
+
+signals:
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
+// The logo box: the vector logo on the window-frame colour.
+class LogoBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit LogoBox(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+class FrmSplash : public QFrame {
+    Q_OBJECT
+public:
+    using MainWindowFactory = std::function<Stare1 *()>;
+
+    // The factory makes the main window at hand-over; by default a Stare1 that is
+    // deleted when it closes. The splash window deletes itself when it closes.
+    explicit FrmSplash(MainWindowFactory factory = {}, QWidget *parent = nullptr);
+
+    void Frame1_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void Timer1_Timer();
+
+signals:
+    // Emitted once, with the main window that has just been shown.
+    void handedOver(Stare1 *mainWindow);
+
+private:
+    void handOver();
+
+    MainWindowFactory m_factory;
+    bool m_handedOver = false;
+    QWidget *m_client = nullptr;
+    SplashFrame *m_Frame1 = nullptr;
+    LogoBox *m_Picture1 = nullptr;
+    QLabel *m_lblVersion = nullptr;
+    QLabel *m_lblCopyright = nullptr;
+    QLabel *m_lblCompany = nullptr;
+    QLabel *m_Label1 = nullptr;
+    QTimer *m_Timer1 = nullptr;
+};

@@ -1,0 +1,68 @@
+#include "printarea.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTextOption>
+
+PrintArea::PrintArea(QWidget *parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void PrintArea::setColors(const QColor &background, const QColor &text)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, background);
+    pal.setColor(QPalette::WindowText, text);
+    setPalette(pal);
+}
+
+void PrintArea::clear()
+{
+    m_lines.clear();
+    update();
+}
+
+void PrintArea::printLine(const QString &line)
+{
+    m_lines.append(line);
+    update();
+}
+
+int PrintArea::lineHeight() const
+{
+    return QFontMetrics(font()).height();
+}
+
+qreal PrintArea::tabStop() const
+{
+    // Four digits wide: the clock's time text stands a little in from the left edge.
+    return 4 * QFontMetricsF(font()).horizontalAdvance(QLatin1Char('0'));
+}
+
+void PrintArea::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+
+    const QRect area = contentsRect();
+    QPainter painter(this);
+    painter.setClipRect(area);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(tabStop());
+
+    const int height = lineHeight();
+    int y = area.top();
+    for (const QString &line : m_lines) {
+        if (y >= area.bottom())
+            break;
+        painter.drawText(QRectF(area.left(), y, 10000, height), line, option);
+        y += height;
+    }
+}

@@ -1,0 +1,322 @@
+#include "stare1.h"
+
+#include "entrybox.h"
+#include "printarea.h"
+#include "uifont.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const QColor kWindowBackground(255, 192, 128);
+const QColor kLabelBackground(255, 128, 0);
+const QColor kClockBackground(0, 0, 0);
+const QColor kClockText(192, 0, 0);
+
+constexpr int kClientWidth = 452;
+constexpr int kClientHeight = 286;
+constexpr QPoint kClientTopLeft(104, 142);
+
+QString qs(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+template <typename W>
+W *place(W *widget, const char *name, const QRect &geometry)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QLabel *makeCaption(QWidget *parent, const char *name, const QRect &geometry,
+                    const QString &text, const QFont &font)
+{
+    auto *label = place(new QLabel(text, parent), name, geometry);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    label->setAutoFillBackground(true);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, kLabelBackground);
+    label->setPalette(pal);
+    label->setFocusPolicy(Qt::NoFocus);
+    return label;
+}
+
+PrintArea *makePrintArea(QWidget *parent, const char *name, const QRect &geometry,
+                         const QFont &font, const QColor &background, const QColor &text)
+{
+    auto *area = place(new PrintArea(parent), name, geometry);
+    area->setFont(font);
+    area->setColors(background, text);
+    return area;
+}
+
+QTimer *makeTimer(QObject *parent, const char *name, int interval)
+{
+    auto *timer = new QTimer(parent);
+    timer->setObjectName(QLatin1String(name));
+    timer->setInterval(interval);
+    timer->setTimerType(Qt::PreciseTimer);
+    return timer;
+}
+
+void switchTimer(QTimer *timer, bool on)
+{
+    // QTimer::start() on a running timer restarts its interval, which would make
+    // the clock lose time at every OK press.
+    if (!on)
+        timer->stop();
+    else if (!timer->isActive())
+        timer->start();
+}
+
+} // namespace
+
+Stare1::Stare1(game::RandomSource *random, game::Clock *clock, MessageBoxFn messageBox,
+               QWidget *parent)
+    : QMainWindow(parent),
+      m_ownRandom(random ? nullptr : std::make_unique<game::StandardRandom>()),
+      m_ownClock(clock ? nullptr : std::make_unique<game::SystemClock>()),
+      m_messageBox(messageBox ? std::move(messageBox) : MessageBoxFn(&Stare1::showMessageBox)),
+      m_game(*this, random ? *random : *m_ownRandom, clock ? *clock : *m_ownClock)
+{
+    setObjectName(QStringLiteral("stare1"));
+    setWindowTitle(QStringLiteral("猜數字遊戲"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/stare1.ico")));
+
+    buildMenus();
+    buildControls();
+
+    // The client area below the menu bar is 452 x 286 with its top-left corner at
+    // (104, 142) on the screen. Widget geometry leaves out the window manager's
+    // frame, so placing the widget places the client area.
+    const int menuHeight = menuBar()->sizeHint().height();
+    setGeometry(kClientTopLeft.x(), kClientTopLeft.y() - menuHeight, kClientWidth,
+                kClientHeight + menuHeight);
+
+    m_game.Form_Load();
+}
+
+Stare1::~Stare1() = default;
+
+void Stare1::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setNativeMenuBar(false);
+
+    // No access keys: the captions hold no '&'.
+    m_GAME = bar->addMenu(QStringLiteral("遊戲"));
+    m_GAME->setObjectName(QStringLiteral("GAME"));
+    m_NEWGAME = m_GAME->addAction(QStringLiteral("新遊戲"));
+    m_NEWGAME->setObjectName(QStringLiteral("NEWGAME"));
+    m_EXITGAME = m_GAME->addAction(QStringLiteral("離開"));
+    m_EXITGAME->setObjectName(QStringLiteral("EXITGAME"));
+
+    m_SAY = bar->addMenu(QStringLiteral("說明"));
+    m_SAY->setObjectName(QStringLiteral("SAY"));
+    m_ABOUT = m_SAY->addAction(QStringLiteral("關於此遊戲"));
+    m_ABOUT->setObjectName(QStringLiteral("ABOUT"));
+
+    connect(m_NEWGAME, &QAction::triggered, this, [this] { m_game.NEWGAME_Click(); });
+    connect(m_EXITGAME, &QAction::triggered, this, &Stare1::EXITGAME_Click);
+    connect(m_ABOUT, &QAction::triggered, this, &Stare1::ABOUT_Click);
+}
+
+void Stare1::buildControls()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setAutoFillBackground(true);
+    QPalette pal = client->palette();
+    pal.setColor(QPalette::Window, kWindowBackground);
+    client->setPalette(pal);
+    setCentralWidget(client);
+
+    // Created from the bottom of the stack up: the labels and the mascot lie under
+    // the list, the drawing areas, the entry box and the button where they overlap.
+    m_Label1 = makeCaption(client, "Label1", QRect(0, 8, 161, 33),
+                           QStringLiteral("次數  號碼   A     B"),
+                           ui::mingFont(12, true, true));
+    m_Label3 = makeCaption(client, "Label3", QRect(176, 256, 97, 25),
+                           QStringLiteral("所用時間"), ui::mingFont(15.75, true, true));
+
+    m_Image1 = place(new QLabel(client), "Image1", QRect(168, 8, 73, 89));
+    m_Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_Image1->setFrameShape(QFrame::NoFrame);
+    m_Image1->setFocusPolicy(Qt::NoFocus);
+
+    // Drawing areas keep their own colours, not the window's orange.
+    const QPalette defaults = QApplication::palette();
+    m_Picture1 = makePrintArea(client, "Picture1", QRect(0, 32, 161, 253),
+                               ui::mingFont(14.25), defaults.color(QPalette::Window),
+                               defaults.color(QPalette::WindowText));
+    m_Picture3 = makePrintArea(client, "Picture3", QRect(272, 256, 145, 25),
+                               ui::mingFont(14.25, true), kClockBackground, kClockText);
+
+    m_List1 = place(new QListWidget(client), "List1", QRect(240, 8, 209, 88));
+    m_List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_List1->addItem(QString::fromUtf8(game::text::kStartLog));
+    m_List1->setCurrentRow(-1);
+    m_List1->clearSelection();
+
+    m_Text1 = place(new EntryBox(client), "Text1", QRect(184, 120, 153, 27));
+    m_Text1->setFont(ui::mingFont(14.25, true));
+
+    m_Command1 = place(new QPushButton(QStringLiteral("確定"), client), "Command1",
+                       QRect(184, 176, 137, 33));
+    m_Command1->setFont(ui::mingFont(15.75, true));
+    m_Command1->setAutoDefault(false);
+    m_Command1->setDefault(false);
+
+    for (QWidget *w : {static_cast<QWidget *>(m_List1), static_cast<QWidget *>(m_Picture1),
+                       static_cast<QWidget *>(m_Picture3), static_cast<QWidget *>(m_Text1),
+                       static_cast<QWidget *>(m_Command1)})
+        w->raise();
+
+    setTabOrder(m_Picture1, m_Text1);
+    setTabOrder(m_Text1, m_Command1);
+    setTabOrder(m_Command1, m_Picture3);
+    setTabOrder(m_Picture3, m_List1);
+    m_Picture1->setFocus();
+
+    m_Timer1 = makeTimer(this, "Timer1", 1000);
+    m_Timer2 = makeTimer(this, "Timer2", 300);
+
+    connect(m_Command1, &QPushButton::clicked, this, [this] { m_game.Command1_Click(); });
+    connect(m_Timer1, &QTimer::timeout, this, [this] { m_game.Timer1_Timer(); });
+    connect(m_Timer2, &QTimer::timeout, this, [this] { m_game.Timer2_Timer(); });
+}
+
+void Stare1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        m_Picture1->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QString Stare1::aboutText()
+{
+    const QStringList lines = {
+        QStringLiteral("安ㄚ~~感謝你玩這遊戲~~這"),
+        QStringLiteral("是我一時無聊所寫的~~雖然"),
+        QStringLiteral("不是說很好~~但就請你包含"),
+        QStringLiteral("涵一下了~~"),
+        QStringLiteral(" "),
+        QStringLiteral("作者 : 猜數字遊戲開發團隊"),
+    };
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+void Stare1::ABOUT_Click()
+{
+    m_messageBox(this, aboutText(), QStringLiteral("關於此遊戲"),
+                 game::MessageStyle::Information);
+}
+
+void Stare1::EXITGAME_Click()
+{
+    close();
+}
+
+void Stare1::showMessageBox(QWidget *parent, const QString &text, const QString &title,
+                            game::MessageStyle style)
+{
+    // QMessageBox would show the carriage return of "\r\n" as a glyph of its own.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QMessageBox::Icon icon = style == game::MessageStyle::Information
+        ? QMessageBox::Information
+        : QMessageBox::NoIcon;
+    QMessageBox box(icon, title, shown, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::WindowModal);
+    box.exec();
+}
+
+QString Stare1::picturePath(game::Picture picture)
+{
+    switch (picture) {
+    case game::Picture::Fool01:
+        return QStringLiteral(":/stare2/Fool01.gif");
+    case game::Picture::FoolHit:
+        return QStringLiteral(":/stare2/FoolHit.gif");
+    default:
+        return QStringLiteral(":/stare2/Fool02_%1.gif")
+            .arg(static_cast<int>(picture) - static_cast<int>(game::Picture::Fool02_0));
+    }
+}
+
+void Stare1::AppendLog(const std::string &line)
+{
+    m_List1->addItem(qs(line));
+    const auto last = static_cast<std::int16_t>(static_cast<std::int16_t>(m_List1->count()) - 1);
+    m_List1->setCurrentRow(last);
+    m_List1->scrollToItem(m_List1->item(last));
+}
+
+void Stare1::clearPicture1()
+{
+    m_Picture1->clear();
+}
+
+void Stare1::printPicture1(const std::string &line)
+{
+    m_Picture1->printLine(qs(line));
+}
+
+void Stare1::clearPicture3()
+{
+    m_Picture3->clear();
+}
+
+void Stare1::printPicture3(const std::string &line)
+{
+    m_Picture3->printLine(qs(line));
+}
+
+void Stare1::setImage1(game::Picture picture)
+{
+    const QPixmap pixmap(picturePath(picture));
+    m_Image1->setPixmap(pixmap);
+    if (!pixmap.isNull())
+        m_Image1->resize(pixmap.size());
+}
+
+void Stare1::setTimer1(bool on)
+{
+    switchTimer(m_Timer1, on);
+}
+
+void Stare1::setTimer2(bool on)
+{
+    switchTimer(m_Timer2, on);
+}
+
+std::string Stare1::text1() const
+{
+    return m_Text1->text().toStdString();
+}
+
+void Stare1::clearText1()
+{
+    m_Text1->clear();
+}
+
+void Stare1::showMessage(const std::string &text, const std::string &title,
+                         game::MessageStyle style)
+{
+    m_messageBox(this, qs(text), qs(title), style);
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The main window: message log, history board, mascot, entry box, OK button and
+// clock panel, with the Game and About menus. It owns the game and performs the
+// game's window operations on its controls.
+
+#include "game/game.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class EntryBox;
+class PrintArea;
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+class Stare1 : public QMainWindow, public game::GameWindow {
+    Q_OBJECT
+public:
+    // Shows a modal box and returns once it is closed.
+    using MessageBoxFn =
+        std::function<void(QWidget *parent, const QString &text, const QString &title,
+                           game::MessageStyle style)>;
+
+    // random and clock, when given, must outlive the window; by default the window
+    // uses its own StandardRandom and SystemClock, and real message boxes.
+    explicit Stare1(game::RandomSource *random = nullptr, game::Clock *clock = nullptr,
+                    MessageBoxFn messageBox = {}, QWidget *parent = nullptr);
+    ~Stare1() override;
+
+    // The modal box the window shows by default: OK only, the information icon
+    // for the Information style alone.
+    static void showMessageBox(QWidget *parent, const QString &text, const QString &title,
+                               game::MessageStyle style);
+    // Resource path of a mascot picture.
+    static QString picturePath(game::Picture picture);
+    // The About text, six lines joined by "\r\n".
+    static QString aboutText();
+
+    const game::Game &game() const { return m_game; }
+
+    void ABOUT_Click();
+    void EXITGAME_Click();
+
+    // game::GameWindow
+    void AppendLog(const std::string &line) override;
+    void clearPicture1() override;
+    void printPicture1(const std::string &line) override;
+    void clearPicture3() override;
+    void printPicture3(const std::string &line) override;
+    void setImage1(game::Picture picture) override;
+    void setTimer1(bool on) override;
+    void setTimer2(bool on) override;
+    std::string text1() const override;
+    void clearText1() override;
+    void showMessage(const std::string &text, const std::string &title,
+                     game::MessageStyle style) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+
+    std::unique_ptr<game::RandomSource> m_ownRandom;
+    std::unique_ptr<game::Clock> m_ownClock;
+    MessageBoxFn m_messageBox;
+    game::Game m_game;
+    bool m_shownOnce = false;
+
+    QLabel *m_Label1 = nullptr;
+    PrintArea *m_Picture1 = nullptr;
+    QLabel *m_Image1 = nullptr;
+    QListWidget *m_List1 = nullptr;
+    EntryBox *m_Text1 = nullptr;
+    QPushButton *m_Command1 = nullptr;
+    QLabel *m_Label3 = nullptr;
+    PrintArea *m_Picture3 = nullptr;
+    QTimer *m_Timer1 = nullptr;
+    QTimer *m_Timer2 = nullptr;
+
+    QMenu *m_GAME = nullptr;
+    QAction *m_NEWGAME = nullptr;
+    QAction *m_EXITGAME = nullptr;
+    QMenu *m_SAY = nullptr;
+    QAction *m_ABOUT = nullptr;
+};
