@@ -1,0 +1,37 @@
+# Runs the drawing script into an empty folder and checks that it writes
+# exactly the committed picture files, byte for byte, and no others.
+# Arguments: PYTHON, SCRIPT, COMMITTED (the assets folder), OUT (scratch folder).
+
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}")
+execute_process(COMMAND "${PYTHON}" "${SCRIPT}" "${OUT}" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the drawing script failed (${rc})")
+endif()
+
+set(pictures stare1.ico logo.svg stare2/fool01.gif stare2/foolhit.gif)
+foreach(frame RANGE 0 6)
+    list(APPEND pictures stare2/fool02_${frame}.gif)
+endforeach()
+
+file(GLOB_RECURSE written RELATIVE "${OUT}" "${OUT}/*")
+list(SORT written)
+list(SORT pictures)
+if(NOT written STREQUAL pictures)
+    message(FATAL_ERROR "the script wrote [${written}], expected [${pictures}]")
+endif()
+
+set(differ "")
+foreach(f IN LISTS pictures)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${COMMITTED}/${f}" "${OUT}/${f}"
+        RESULT_VARIABLE same)
+    if(NOT same EQUAL 0)
+        list(APPEND differ "${f}")
+    endif()
+endforeach()
+if(differ)
+    message(FATAL_ERROR "regenerated pictures differ from the committed ones: ${differ}\n"
+        "run /usr/bin/python3 tools/make_pictures.py and commit the result")
+endif()
+list(LENGTH pictures count)
+message(STATUS "all ${count} pictures regenerate identically")
