@@ -242,7 +242,7 @@ def draw_mole(d, top, mood):
         d.ellipse(box(cx + side * 11.2, hy + 6.5, 2.6, 1.7), fill=CHEEK)
     # whiskers
     for side in (-1, 1):
-        for k, dy in enumerate((-1.2, 1.0)):
+        for dy in (-1.2, 1.0):
             x0 = cx + side * 8.5
             y0 = hy + 8.0 + dy
             thick_line(d, [(x0, y0), (x0 + side * 8.5, y0 + dy * 1.6 - 0.6)],
@@ -481,6 +481,13 @@ def check_gif(name, data, table=None):
 # Window icon: a grey aircraft with a cyan cockpit
 # --------------------------------------------------------------------------
 ICON_TRANSPARENT = (0, 0, 0)
+ICON_OUTLINE = (52, 60, 70, 255)
+# The icon's fixed colours: the drawing's own plus the in-between shades
+# that its smoothed edges need.
+ICON_COLOURS = [(52, 60, 70), (82, 90, 101), (112, 120, 132), (131, 139, 150),
+                (150, 158, 168), (178, 185, 194), (206, 212, 220), (40, 220, 250),
+                (0, 140, 190), (220, 255, 255), (120, 216, 236), (46, 100, 130),
+                (26, 180, 220), (90, 150, 170), (240, 244, 248)]
 
 
 def draw_aircraft(px, simple):
@@ -494,7 +501,7 @@ def draw_aircraft(px, simple):
     def P(points):
         return [(x * u, y * u) for x, y in points]
 
-    dark = (52, 60, 70, 255)
+    dark = ICON_OUTLINE
     grey = (150, 158, 168, 255)
     light = (206, 212, 220, 255)
     shade = (112, 120, 132, 255)
@@ -526,9 +533,6 @@ def draw_aircraft(px, simple):
     d.polygon(P(body), fill=light)
     if not simple:
         d.polygon(P([(16, 1.5), (17.6, 6), (17.8, 28), (16, 30)]), fill=grey)
-        # wing-tip lights
-        d.ellipse([1.6 * u, 20.6 * u, 3.6 * u, 22.6 * u], fill=(230, 60, 60, 255))
-        d.ellipse([28.4 * u, 20.6 * u, 30.4 * u, 22.6 * u], fill=(60, 200, 90, 255))
     # cockpit canopy
     canopy = [(16, 3.6), (17.9, 7), (17.9, 12.5), (16, 14), (14.1, 12.5), (14.1, 7)]
     d.polygon(P(grow(canopy, 16, 9, 0.7 if not simple else 0.9)), fill=dark)
@@ -541,18 +545,21 @@ def draw_aircraft(px, simple):
 
 
 def icon_image(px):
-    """(16-colour palette, list of indices, AND-mask rows) for one icon size."""
+    """(16-colour palette, pixel indices, pixel opaque flags) for one icon size.
+
+    Index 0 is black and used only under the transparent pixels."""
     rgba = draw_aircraft(px, simple=px < 24)
     alpha = rgba.getchannel("A")
     opaque = [a >= 110 for a in alpha.getdata()]
-    # un-premultiply edge pixels against nothing: just keep their colour
-    rgb = Image.new("RGB", rgba.size, (255, 255, 255))
+    # pixels at least this opaque keep their own colour, the rest become transparent
+    rgb = Image.new("RGB", rgba.size, ICON_OUTLINE[:3])  # spends no palette entry
     rgb.paste(rgba.convert("RGB"), (0, 0), alpha.point(lambda a: 255 if a >= 110 else 0))
-    q = rgb.quantize(colors=15, method=Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE)
-    pal = q.getpalette()[:15 * 3]
-    pal += [0] * (15 * 3 - len(pal))
+    colours = ICON_COLOURS + [ICON_COLOURS[0]] * (15 - len(ICON_COLOURS))
+    pal = Image.new("P", (1, 1))
+    pal.putpalette([v for c in colours for v in c])
+    q = rgb.quantize(palette=pal, dither=Image.Dither.NONE)
     idx = [i + 1 if o else 0 for i, o in zip(q.getdata(), opaque)]
-    return [ICON_TRANSPARENT] + [tuple(pal[i:i + 3]) for i in range(0, 45, 3)], idx, opaque
+    return [ICON_TRANSPARENT] + colours, idx, opaque
 
 
 def ico_entry(px):
