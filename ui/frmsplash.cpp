@@ -35,8 +35,13 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry,
 SplashFrame::SplashFrame(QWidget *parent) : QFrame(parent)
 {
     setFrameStyle(QFrame::Box | QFrame::Sunken);
+    // The toolkit's own frame colours, not the red of the window around it.
+    const QPalette defaults = QApplication::palette();
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, defaults.color(QPalette::Window));
+    pal.setColor(QPalette::WindowText, defaults.color(QPalette::WindowText));
+    setPalette(pal);
     setAutoFillBackground(true);
-    setPalette(QApplication::palette());
 }
 
 void SplashFrame::mousePressEvent(QMouseEvent *event)
@@ -107,6 +112,7 @@ FrmSplash::FrmSplash(MainWindowFactory factory, QWidget *parent)
     m_Timer1 = new QTimer(this);
     m_Timer1->setObjectName(QStringLiteral("Timer1"));
     m_Timer1->setInterval(2000);
+    m_Timer1->setTimerType(Qt::PreciseTimer);
     connect(m_Timer1, &QTimer::timeout, this, &FrmSplash::Timer1_Timer);
     connect(m_Frame1, &SplashFrame::mouseDown, this, &FrmSplash::Frame1_MouseDown);
     m_Timer1->start();
