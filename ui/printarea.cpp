@@ -1,5 +1,6 @@
 #include "printarea.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextOption>
@@ -34,7 +35,10 @@ void PrintArea::printLine(const QString &line)
 
 int PrintArea::lineHeight() const
 {
-    return QFontMetrics(font()).height();
+    // One em, as in a Ming font whose character cell is its em square. A Latin
+    // fallback font reports a taller height, which would push the tenth row of
+    // the history board past its bottom edge.
+    return QFontInfo(font()).pixelSize();
 }
 
 qreal PrintArea::tabStop() const

@@ -21,7 +21,7 @@ public:
     void printLine(const QString &line);
 
     const QStringList &lines() const { return m_lines; }
-    // Distance between one printed line and the next, from the area's font.
+    // Distance between one printed line and the next: the em size of the font.
     int lineHeight() const;
     // Where a tab in a printed line moves the text to.
     qreal tabStop() const;

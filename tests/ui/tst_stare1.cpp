@@ -238,11 +238,10 @@ void TestStare1::fonts()
     QCOMPARE(font.pointSizeF(), points);
     QCOMPARE(font.weight(), bold ? QFont::Bold : QFont::Normal);
     QCOMPARE(font.italic(), italic);
-    // On this system the Ming fallback is what actually draws the text.
-    const QString drawn = QFontInfo(font).family();
-    QVERIFY2(drawn.contains(QStringLiteral("Ming"), Qt::CaseInsensitive) ||
-                 drawn == QStringLiteral("新細明體"),
-             qPrintable(drawn));
+    // One of the asked-for families draws the text ("Nimbus Roman [urw]" names
+    // its foundry too).
+    const QString drawn = QFontInfo(font).family().section(QStringLiteral(" ["), 0, 0);
+    QVERIFY2(font.families().contains(drawn), qPrintable(drawn));
 }
 
 void TestStare1::colours()
@@ -368,8 +367,15 @@ void TestStare1::printAreasPrintLineByLine()
     PrintArea *board = f.picture1();
     const QRect inside = board->contentsRect();
     const int h = board->lineHeight();
-    // Ten rows of a game fit on the board.
+    // Ten rows of a game fit on the board, and the widest row fits its width.
     QVERIFY2(10 * h <= inside.height(), qPrintable(QString::number(h)));
+    const int rowWidth = board->fontMetrics().horizontalAdvance(
+        QStringLiteral("   9    9876     0     0"));
+    QVERIFY2(rowWidth <= inside.width(), qPrintable(QString::number(rowWidth)));
+    // So does the column header above it.
+    auto *header = f.get<QLabel>("Label1");
+    const int headerWidth = header->fontMetrics().horizontalAdvance(header->text());
+    QVERIFY2(headerWidth <= header->width(), qPrintable(QString::number(headerWidth)));
 
     const QColor ink = board->palette().color(QPalette::WindowText);
     game::GameWindow &w = *f.window;
