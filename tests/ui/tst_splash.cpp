@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -153,6 +154,14 @@ void TestSplash::colours()
     for (const QPoint p : {QPoint(0, 0), QPoint(7, 80), QPoint(180, 7), QPoint(359, 80),
                            QPoint(365, 160), QPoint(180, 149)})
         QCOMPARE(client.pixelColor(p), red);
+    // The logo fills its box: more than the background colour shows there.
+    const QImage logo = f.child("Picture1")->grab().toImage();
+    QCOMPARE(logo.size(), QSize(125, 52));
+    QSet<QRgb> colours;
+    for (int y = 0; y < logo.height(); y += 2)
+        for (int x = 0; x < logo.width(); x += 2)
+            colours.insert(logo.pixel(x, y));
+    QVERIFY(colours.size() > 3);
     // Frame1 inside the margin has the toolkit's colours.
     QCOMPARE(client.pixelColor(8 + 20, 8 + 20), QApplication::palette().color(QPalette::Window));
 }

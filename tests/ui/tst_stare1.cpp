@@ -183,7 +183,8 @@ void TestStare1::contentsAtCreation()
     Fixture f;
     QCOMPARE(f.window->objectName(), QStringLiteral("stare1"));
     QCOMPARE(f.window->windowTitle(), QStringLiteral("猜數字遊戲"));
-    QVERIFY(!f.window->windowIcon().isNull());
+    QVERIFY(f.window->windowIcon().availableSizes().contains(QSize(32, 32)));
+    QVERIFY(f.window->windowIcon().availableSizes().contains(QSize(16, 16)));
     QCOMPARE(f.get<QLabel>("Label1")->text(), QStringLiteral("次數  號碼   A     B"));
     QCOMPARE(f.get<QLabel>("Label3")->text(), QStringLiteral("所用時間"));
     QCOMPARE(f.command1()->text(), QStringLiteral("確定"));
