@@ -30,5 +30,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void linesChanged();
+
     QStringList m_lines;
 };

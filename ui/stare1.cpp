@@ -184,6 +184,13 @@ void Stare1::buildControls()
                        static_cast<QWidget *>(m_Command1)})
         w->raise();
 
+    // Names a screen reader announces for controls that show no caption of their own.
+    m_Picture1->setAccessibleName(QStringLiteral("猜過的號碼"));
+    m_Picture3->setAccessibleName(QStringLiteral("所用時間"));
+    m_List1->setAccessibleName(QStringLiteral("訊息"));
+    m_Text1->setAccessibleName(QStringLiteral("輸入四個不同的數字"));
+    m_Image1->setAccessibleName(QStringLiteral("地鼠"));
+
     setTabOrder(m_Picture1, m_Text1);
     setTabOrder(m_Text1, m_Command1);
     setTabOrder(m_Command1, m_Picture3);
@@ -262,7 +269,9 @@ QString Stare1::picturePath(game::Picture picture)
 void Stare1::AppendLog(const std::string &line)
 {
     m_List1->addItem(qs(line));
-    const auto last = static_cast<std::int16_t>(static_cast<std::int16_t>(m_List1->count()) - 1);
+    // The log is never trimmed; counting in int keeps the newest line selected
+    // however long a session runs, even past 32,767 lines.
+    const int last = m_List1->count() - 1;
     m_List1->setCurrentRow(last);
     m_List1->scrollToItem(m_List1->item(last));
 }
