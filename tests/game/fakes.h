@@ -63,7 +63,7 @@ public:
     }
     std::string text1() const override
     {
-        const_cast<FakeWindow *>(this)->record("text1");
+        record("text1");
         return entry;
     }
     void clearText1() override
@@ -80,9 +80,10 @@ public:
             onMessage();
     }
 
-    void record(std::string op) { ops.push_back(std::move(op)); }
+    void record(std::string op) const { ops.push_back(std::move(op)); }
 
-    std::vector<std::string> ops;
+    // Reading the entry is an operation too, so even const calls are recorded.
+    mutable std::vector<std::string> ops;
     std::vector<std::string> log;
     int selectedLog = -1;
     std::vector<std::string> picture1;
