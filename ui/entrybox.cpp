@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 
+#include <utility>
+
 EntryBox::EntryBox(QWidget *parent) : QLineEdit(parent)
 {
     setMaxLength(4);
@@ -96,7 +98,31 @@ void EntryBox::inputMethodEvent(QInputMethodEvent *event)
 void EntryBox::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
+    switch (event->reason()) {
+    case Qt::PopupFocusReason:
+    case Qt::ActiveWindowFocusReason:
+    case Qt::MenuBarFocusReason:
+        // The focus only comes back after a menu, a context menu, a dialog or
+        // another window: the player's digits and caret stay as they were, so
+        // the next digit typed is added, not put in place of them.
+        return;
+    case Qt::MouseFocusReason:
+        m_focusClick = true;
+        break;
+    default:
+        break;
+    }
     Text1_GotFocus();
+}
+
+void EntryBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    // The press placed the caret; a click that brought the focus into the box
+    // selects the whole text as Tab does, unless the player dragged a selection.
+    const bool focusClick = std::exchange(m_focusClick, false);
+    if (focusClick && event->button() == Qt::LeftButton && !hasSelectedText())
+        Text1_GotFocus();
 }
 
 void EntryBox::dragEnterEvent(QDragEnterEvent *event)

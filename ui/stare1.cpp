@@ -6,12 +6,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -81,6 +83,27 @@ void switchTimer(QTimer *timer, bool on)
         timer->start();
 }
 
+// The OK button. It is no default button, so Enter typed in another control
+// never reaches it; but while it has the focus, Enter and keypad Enter press it
+// once each, as Space does.
+class OkButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+            QPushButton::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        // A held key presses once, not once per repeat.
+        if (!event->isAutoRepeat())
+            click();
+    }
+};
+
 } // namespace
 
 Stare1::Stare1(game::RandomSource *random, game::Clock *clock, MessageBoxFn messageBox,
@@ -131,6 +154,18 @@ void Stare1::buildMenus()
     connect(m_NEWGAME, &QAction::triggered, this, [this] { m_game.NEWGAME_Click(); });
     connect(m_EXITGAME, &QAction::triggered, this, &Stare1::EXITGAME_Click);
     connect(m_ABOUT, &QAction::triggered, this, &Stare1::ABOUT_Click);
+
+    // F10 opens the first menu, as on GTK and Windows desktops. The menus have
+    // no other shortcut and no access key.
+    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, &Stare1::openFirstMenu);
+}
+
+void Stare1::openFirstMenu()
+{
+    menuBar()->setActiveAction(m_GAME->menuAction());
+    // With its first item highlighted, as the keyboard leaves an opened menu.
+    m_GAME->setActiveAction(m_NEWGAME);
 }
 
 void Stare1::buildControls()
@@ -173,7 +208,7 @@ void Stare1::buildControls()
     m_Text1 = place(new EntryBox(client), "Text1", QRect(184, 120, 153, 27));
     m_Text1->setFont(ui::mingFont(14.25, true));
 
-    m_Command1 = place(new QPushButton(QStringLiteral("確定"), client), "Command1",
+    m_Command1 = place(new OkButton(QStringLiteral("確定"), client), "Command1",
                        QRect(184, 176, 137, 33));
     m_Command1->setFont(ui::mingFont(15.75, true));
     m_Command1->setAutoDefault(false);

@@ -67,6 +67,7 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void openFirstMenu();
 
     std::unique_ptr<game::RandomSource> m_ownRandom;
     std::unique_ptr<game::Clock> m_ownClock;
