@@ -3,19 +3,24 @@
 #include "stare1.h"
 #include "uifont.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 namespace {
 
 constexpr int kClientWidth = 366;
 constexpr int kClientHeight = 161;
 const QColor kMargin(255, 0, 0);
+const QString kLogoPath = QStringLiteral(":/splash/logo.svg");
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry,
                   const QString &text)
@@ -28,6 +33,13 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry,
     // A press on a label belongs to the label, not to the frame behind it.
     label->setAttribute(Qt::WA_NoMousePropagation);
     return label;
+}
+
+QAccessibleInterface *logoFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("LogoBox") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
+    return nullptr;
 }
 
 } // namespace
@@ -53,7 +65,25 @@ void SplashFrame::mousePressEvent(QMouseEvent *event)
 
 LogoBox::LogoBox(QWidget *parent) : QWidget(parent)
 {
+    static const bool installed = (QAccessible::installFactory(logoFactory), true);
+    Q_UNUSED(installed);
     setAttribute(Qt::WA_NoMousePropagation);
+    setAccessibleName(logoTitle());
+}
+
+QString LogoBox::logoTitle()
+{
+    QFile file(kLogoPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QXmlStreamReader svg(&file);
+    while (svg.readNextStartElement()) {
+        if (svg.name() == QLatin1String("title"))
+            return svg.readElementText().trimmed();
+        if (svg.name() != QLatin1String("svg"))
+            svg.skipCurrentElement();
+    }
+    return QString();
 }
 
 void LogoBox::paintEvent(QPaintEvent *)
@@ -61,7 +91,7 @@ void LogoBox::paintEvent(QPaintEvent *)
     QPainter painter(this);
     // Qt has no "window frame" colour role; the shadow colour is its dark frame line.
     painter.fillRect(rect(), palette().color(QPalette::Shadow));
-    QSvgRenderer logo(QStringLiteral(":/splash/logo.svg"));
+    QSvgRenderer logo(kLogoPath);
     if (logo.isValid())
         logo.render(&painter, QRectF(rect()));
 }
@@ -73,6 +103,8 @@ FrmSplash::FrmSplash(MainWindowFactory factory, QWidget *parent)
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString());
+    // The window has no title to show; a reader still names it.
+    setAccessibleName(QStringLiteral("猜數字遊戲"));
 
     // A thin fixed frame drawn around the client area.
     setFrameStyle(QFrame::WinPanel | QFrame::Raised);

@@ -24,23 +24,15 @@ void PrintArea::setColors(const QColor &background, const QColor &text)
 void PrintArea::clear()
 {
     m_lines.clear();
+    update();
     linesChanged();
 }
 
 void PrintArea::printLine(const QString &line)
 {
     m_lines.append(line);
-    linesChanged();
-}
-
-void PrintArea::linesChanged()
-{
     update();
-    // A screen reader reads the printed lines as the area's description.
-    QStringList spoken;
-    for (const QString &line : std::as_const(m_lines))
-        spoken.append(line.simplified());
-    setAccessibleDescription(spoken.join(QLatin1Char('\n')));
+    linesChanged();
 }
 
 int PrintArea::lineHeight() const

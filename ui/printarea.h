@@ -28,9 +28,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Called after every clear() and printLine(), once lines() holds the change.
+    virtual void linesChanged() {}
 
 private:
-    void linesChanged();
-
     QStringList m_lines;
 };

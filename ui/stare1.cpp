@@ -1,7 +1,8 @@
 #include "stare1.h"
 
+#include "clockpanel.h"
 #include "entrybox.h"
-#include "printarea.h"
+#include "historyboard.h"
 #include "uifont.h"
 
 #include <QAction>
@@ -55,10 +56,11 @@ QLabel *makeCaption(QWidget *parent, const char *name, const QRect &geometry,
     return label;
 }
 
-PrintArea *makePrintArea(QWidget *parent, const char *name, const QRect &geometry,
-                         const QFont &font, const QColor &background, const QColor &text)
+template <typename Area>
+Area *makePrintArea(QWidget *parent, const char *name, const QRect &geometry, const QFont &font,
+                    const QColor &background, const QColor &text)
 {
-    auto *area = place(new PrintArea(parent), name, geometry);
+    auto *area = place(new Area(parent), name, geometry);
     area->setFont(font);
     area->setColors(background, text);
     return area;
@@ -103,6 +105,21 @@ protected:
             click();
     }
 };
+
+// What a screen reader says the mascot shows.
+QString mascotDescription(game::Picture picture)
+{
+    switch (picture) {
+    case game::Picture::Fool01:
+        return QStringLiteral("草地上一個空的地洞");
+    case game::Picture::Fool02_6:
+        return QStringLiteral("地鼠從洞裡探出整個頭來,一雙螺旋眼,露出兩顆門牙");
+    case game::Picture::FoolHit:
+        return QStringLiteral("地鼠被打昏了,頭上冒著漩渦,腫了一個包,流著汗,吐出舌頭");
+    default:
+        return QStringLiteral("地鼠正從洞裡爬出來");
+    }
+}
 
 } // namespace
 
@@ -181,7 +198,7 @@ void Stare1::buildControls()
     // Created from the bottom of the stack up: the labels and the mascot lie under
     // the list, the drawing areas, the entry box and the button where they overlap.
     m_Label1 = makeCaption(client, "Label1", QRect(0, 8, 161, 33),
-                           QStringLiteral("次數  號碼   A     B"),
+                           HistoryBoard::headerText(),
                            ui::mingFont(12, true, true));
     m_Label3 = makeCaption(client, "Label3", QRect(176, 256, 97, 25),
                            QStringLiteral("所用時間"), ui::mingFont(15.75, true, true));
@@ -193,11 +210,13 @@ void Stare1::buildControls()
 
     // Drawing areas keep their own colours, not the window's orange.
     const QPalette defaults = QApplication::palette();
-    m_Picture1 = makePrintArea(client, "Picture1", QRect(0, 32, 161, 253),
-                               ui::mingFont(14.25), defaults.color(QPalette::Window),
-                               defaults.color(QPalette::WindowText));
-    m_Picture3 = makePrintArea(client, "Picture3", QRect(272, 256, 145, 25),
-                               ui::mingFont(14.25, true), kClockBackground, kClockText);
+    m_Picture1 = makePrintArea<HistoryBoard>(client, "Picture1", QRect(0, 32, 161, 253),
+                                             ui::mingFont(14.25),
+                                             defaults.color(QPalette::Window),
+                                             defaults.color(QPalette::WindowText));
+    m_Picture3 = makePrintArea<ClockPanel>(client, "Picture3", QRect(272, 256, 145, 25),
+                                           ui::mingFont(14.25, true), kClockBackground,
+                                           kClockText);
 
     m_List1 = place(new QListWidget(client), "List1", QRect(240, 8, 209, 88));
     m_List1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -337,6 +356,11 @@ void Stare1::setImage1(game::Picture picture)
     m_Image1->setPixmap(pixmap);
     if (!pixmap.isNull())
         m_Image1->resize(pixmap.size());
+    // Qt tells readers of every description set, changed or not; the animation
+    // sets a picture every 300 ms.
+    const QString description = mascotDescription(picture);
+    if (m_Image1->accessibleDescription() != description)
+        m_Image1->setAccessibleDescription(description);
 }
 
 void Stare1::setTimer1(bool on)

@@ -10,8 +10,9 @@
 #include <functional>
 #include <memory>
 
+class ClockPanel;
 class EntryBox;
-class PrintArea;
+class HistoryBoard;
 class QAction;
 class QLabel;
 class QListWidget;
@@ -76,13 +77,13 @@ private:
     bool m_shownOnce = false;
 
     QLabel *m_Label1 = nullptr;
-    PrintArea *m_Picture1 = nullptr;
+    HistoryBoard *m_Picture1 = nullptr;
     QLabel *m_Image1 = nullptr;
     QListWidget *m_List1 = nullptr;
     EntryBox *m_Text1 = nullptr;
     QPushButton *m_Command1 = nullptr;
     QLabel *m_Label3 = nullptr;
-    PrintArea *m_Picture3 = nullptr;
+    ClockPanel *m_Picture3 = nullptr;
     QTimer *m_Timer1 = nullptr;
     QTimer *m_Timer2 = nullptr;
 

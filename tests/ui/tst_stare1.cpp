@@ -66,7 +66,6 @@ private slots:
     void appendLogSelectsNewestLine();
     void printAreasPrintLineByLine();
     void clockLineStartsAtTabStop();
-    void screenReaderReadsBoardAndClock();
     void winningGame();
     void losingGame();
     void enterInBoxDoesNotPressOk();
@@ -370,30 +369,6 @@ void TestStare1::clockLineStartsAtTabStop()
     QCOMPARE(countColour(image, red, 0, image.height(), 0) -
                  countColour(image, red, 0, image.height(), tab), 0);
     QVERIFY(countColour(image, red, 0, image.height(), tab) > 0);
-}
-
-void TestStare1::screenReaderReadsBoardAndClock()
-{
-    Fixture f;
-    QVERIFY(f.showActive());
-    f.action("NEWGAME")->trigger();
-    f.guess("5678");
-    f.guess("1243");
-    QMetaObject::invokeMethod(f.timer1(), "timeout");
-
-    QAccessibleInterface *board = QAccessible::queryAccessibleInterface(f.picture1());
-    QAccessibleInterface *clock = QAccessible::queryAccessibleInterface(f.picture3());
-    QAccessibleInterface *entry = QAccessible::queryAccessibleInterface(f.text1());
-    QVERIFY(board && clock && entry);
-    QVERIFY(!board->text(QAccessible::Name).isEmpty());
-    QVERIFY(!entry->text(QAccessible::Name).isEmpty());
-    QCOMPARE(clock->text(QAccessible::Name), QStringLiteral("所用時間"));
-    QCOMPARE(board->text(QAccessible::Description), QStringLiteral("1 5678 0 0\n2 1243 2 2"));
-    QCOMPARE(clock->text(QAccessible::Description), QStringLiteral("0:0:1"));
-
-    f.action("NEWGAME")->trigger();
-    QCOMPARE(board->text(QAccessible::Description), QString());
-    QCOMPARE(clock->text(QAccessible::Description), QString());
 }
 
 void TestStare1::winningGame()

@@ -1,0 +1,433 @@
+// What a screen reader finds: the history board as a table, the clock panel as
+// a static text, the names and descriptions of the splash window, the logo and
+// the mascot, and the events the window raises while a game is played. Events
+// are caught by an update handler, in place of the platform's bridge.
+
+#include "clockpanel.h"
+#include "frmsplash.h"
+#include "historyboard.h"
+#include "stare1fixture.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+#include <private/qguiapplication_p.h>
+
+namespace {
+
+// One event as the handler saw it.
+struct Seen {
+    QAccessible::Event type;
+    QPointer<QObject> object;    // the widget, or nullptr for a cell
+    QAccessible::Role role;      // of the interface the event is about
+    QString name;
+    QString description;
+    QPointer<QWidget> focus;     // the focus widget when the event was raised
+    int child = -1;
+    // Table changes
+    int modelChange = -1;
+    int firstRow = -1;
+    int lastRow = -1;
+    // Text changes
+    QString removed;
+    QString inserted;
+};
+
+std::vector<Seen> g_seen;
+
+void record(QAccessibleEvent *event)
+{
+    Seen s{event->type(), event->object(), QAccessible::NoRole, QString(), QString(),
+           QApplication::focusWidget(), event->child()};
+    if (QAccessibleInterface *iface = event->accessibleInterface()) {
+        s.role = iface->role();
+        s.name = iface->text(QAccessible::Name);
+        s.description = iface->text(QAccessible::Description);
+    }
+    if (event->type() == QAccessible::TableModelChanged) {
+        auto *change = static_cast<QAccessibleTableModelChangeEvent *>(event);
+        s.modelChange = change->modelChangeType();
+        s.firstRow = change->firstRow();
+        s.lastRow = change->lastRow();
+    } else if (event->type() == QAccessible::TextUpdated) {
+        auto *change = static_cast<QAccessibleTextUpdateEvent *>(event);
+        s.removed = change->textRemoved();
+        s.inserted = change->textInserted();
+    }
+    g_seen.push_back(s);
+}
+
+std::vector<Seen> seenFrom(QObject *object, QAccessible::Event type)
+{
+    std::vector<Seen> out;
+    for (const Seen &s : g_seen) {
+        if (s.object == object && s.type == type)
+            out.push_back(s);
+    }
+    return out;
+}
+
+QAccessibleInterface *accessible(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+QStringList rowTexts(QAccessibleTableInterface *table, int row)
+{
+    QStringList texts;
+    for (int column = 0; column < table->columnCount(); ++column)
+        texts.append(table->cellAt(row, column)->text(QAccessible::Name));
+    return texts;
+}
+
+// Lets queued work (the clock's settled time) run.
+void settle()
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void rowFields_data();
+    void rowFields();
+    void boardIsATable();
+    void boardCellsLieOnTheirRows();
+    void boardRowEvents();
+    void clockIsStaticText();
+    void clockEventsOnlyWithFocus();
+    void splashAndLogoNames();
+    void mascotDescriptions();
+    void mascotAnimationToldOncePerPicture();
+};
+
+void TestAccessibility::initTestCase()
+{
+    // Widgets raise events only while accessibility is active; the offscreen
+    // platform has no bridge that would switch it on.
+    QPlatformAccessibility *platform =
+        QGuiApplicationPrivate::platformIntegration()->accessibility();
+    QVERIFY(platform);
+    platform->setActive(true);
+    QVERIFY(QAccessible::isActive());
+    QAccessible::installUpdateHandler(record);
+}
+
+void TestAccessibility::init()
+{
+    g_seen.clear();
+}
+
+void TestAccessibility::rowFields_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("first row") << "   1    1243     2     2"
+                               << QStringList{"1", "1243", "2", "2"};
+    QTest::newRow("tenth row") << " 10    5678     0     0" << QStringList{"10", "5678", "0", "0"};
+    QTest::newRow("guess starting with 0") << "   3    0123     0     1"
+                                           << QStringList{"3", "0123", "0", "1"};
+    QTest::newRow("blank") << "" << QStringList{"", "", "", ""};
+    QTest::newRow("short row") << "  7  12" << QStringList{"7", "12", "", ""};
+}
+
+void TestAccessibility::rowFields()
+{
+    QFETCH(QString, row);
+    QFETCH(QStringList, fields);
+    QCOMPARE(HistoryBoard::rowFields(row), fields);
+}
+
+void TestAccessibility::boardIsATable()
+{
+    Fixture f;
+    QVERIFY(f.showActive());
+    QAccessibleInterface *board = accessible(f.picture1());
+    QVERIFY(board);
+    QCOMPARE(board->role(), QAccessible::Table);
+    QCOMPARE(board->text(QAccessible::Name), QStringLiteral("猜過的號碼"));
+    QAccessibleTableInterface *table = board->tableInterface();
+    QVERIFY(table);
+
+    f.action("NEWGAME")->trigger();
+    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(table->columnCount(), 4);
+    QCOMPARE(table->cellAt(0, 0), nullptr);
+
+    f.guess("5678");
+    f.guess("12");  // not counted: no row
+    f.guess("1243");
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(rowTexts(table, 0), QStringList({"1", "5678", "0", "0"}));
+    QCOMPARE(rowTexts(table, 1), QStringList({"2", "1243", "2", "2"}));
+    QCOMPARE(table->cellAt(2, 0), nullptr);
+    QCOMPARE(table->cellAt(0, 4), nullptr);
+
+    // Column headers, as the table and each cell give them.
+    const QStringList headers{"次數", "號碼", "A", "B"};
+    for (int column = 0; column < 4; ++column) {
+        QCOMPARE(table->columnDescription(column), headers[column]);
+        QAccessibleInterface *cell = table->cellAt(1, column);
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        QAccessibleTableCellInterface *c = cell->tableCellInterface();
+        QVERIFY(c);
+        QCOMPARE(c->rowIndex(), 1);
+        QCOMPARE(c->columnIndex(), column);
+        QCOMPARE(c->table(), board);
+        const QList<QAccessibleInterface *> header = c->columnHeaderCells();
+        QCOMPARE(header.size(), 1);
+        QCOMPARE(header[0]->role(), QAccessible::ColumnHeader);
+        QCOMPARE(header[0]->text(QAccessible::Name), headers[column]);
+    }
+
+    // Children: the headers first, then the cells row by row, each one object.
+    QCOMPARE(board->childCount(), 12);
+    for (int i = 0; i < board->childCount(); ++i) {
+        QAccessibleInterface *child = board->child(i);
+        QVERIFY(child);
+        QCOMPARE(child->parent(), board);
+        QCOMPARE(board->indexOfChild(child), i);
+        if (i < 4)
+            QCOMPARE(child, table->cellAt(0, i)->tableCellInterface()->columnHeaderCells()[0]);
+        else
+            QCOMPARE(child, table->cellAt(i / 4 - 1, i % 4));
+    }
+
+    // A new game clears the board: the old cells are gone for a reader.
+    QAccessibleInterface *oldCell = table->cellAt(0, 1);
+    const QAccessible::Id oldId = QAccessible::uniqueId(oldCell);
+    f.action("NEWGAME")->trigger();
+    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(board->childCount(), 4);
+    QCOMPARE(table->cellAt(0, 1), nullptr);
+    QCOMPARE(QAccessible::accessibleInterface(oldId), nullptr);
+    f.guess("9876");
+    QCOMPARE(rowTexts(table, 0), QStringList({"1", "9876", "0", "0"}));
+    QVERIFY(QAccessible::uniqueId(table->cellAt(0, 1)) != oldId);
+}
+
+void TestAccessibility::boardCellsLieOnTheirRows()
+{
+    Fixture f;
+    QVERIFY(f.showActive());
+    f.action("NEWGAME")->trigger();
+    f.guess("5678");
+    f.guess("1243");
+    QAccessibleTableInterface *table = accessible(f.picture1())->tableInterface();
+    const QRect inside(f.picture1()->mapToGlobal(f.picture1()->contentsRect().topLeft()),
+                       f.picture1()->contentsRect().size());
+    for (int row = 0; row < 2; ++row) {
+        int right = inside.left();
+        for (int column = 0; column < 4; ++column) {
+            const QRect r = table->cellAt(row, column)->rect();
+            const QString where = QStringLiteral("row %1 column %2").arg(row).arg(column);
+            QVERIFY2(inside.contains(r), qPrintable(where));
+            QVERIFY2(r.left() >= right, qPrintable(where));
+            QCOMPARE(r.height(), f.picture1()->lineHeight());
+            QCOMPARE(r.top(), inside.top() + row * f.picture1()->lineHeight());
+            right = r.right();
+            // A reader pointing there finds the same cell.
+            QCOMPARE(accessible(f.picture1())->childAt(r.center().x(), r.center().y()),
+                     table->cellAt(row, column));
+        }
+    }
+}
+
+void TestAccessibility::boardRowEvents()
+{
+    Fixture f;
+    QVERIFY(f.showActive());
+    HistoryBoard *board = f.get<HistoryBoard>("Picture1");
+    f.action("NEWGAME")->trigger();
+    f.guess("5678");
+    f.guess("1243");
+
+    // Each counted guess: one row inserted, and its four cells added.
+    auto changes = seenFrom(board, QAccessible::TableModelChanged);
+    QCOMPARE(changes.size(), size_t(2));
+    for (int row = 0; row < 2; ++row) {
+        QCOMPARE(changes[row].modelChange, int(QAccessibleTableModelChangeEvent::RowsInserted));
+        QCOMPARE(changes[row].firstRow, row);
+        QCOMPARE(changes[row].lastRow, row);
+    }
+    QStringList created;
+    for (const Seen &s : g_seen) {
+        if (s.type == QAccessible::ObjectCreated && s.role == QAccessible::Cell)
+            created.append(s.name);
+    }
+    QCOMPARE(created, QStringList({"1", "5678", "0", "0", "2", "1243", "2", "2"}));
+
+    // A rejected entry adds no row.
+    g_seen.clear();
+    f.guess("11");
+    QVERIFY(seenFrom(board, QAccessible::TableModelChanged).empty());
+
+    // A new game removes every row at once; a second one has nothing to remove.
+    f.action("NEWGAME")->trigger();
+    changes = seenFrom(board, QAccessible::TableModelChanged);
+    QCOMPARE(changes.size(), size_t(1));
+    QCOMPARE(changes[0].modelChange, int(QAccessibleTableModelChangeEvent::RowsRemoved));
+    QCOMPARE(changes[0].firstRow, 0);
+    QCOMPARE(changes[0].lastRow, 1);
+    g_seen.clear();
+    f.action("NEWGAME")->trigger();
+    QVERIFY(seenFrom(board, QAccessible::TableModelChanged).empty());
+}
+
+void TestAccessibility::clockIsStaticText()
+{
+    Fixture f;
+    QVERIFY(f.showActive());
+    QAccessibleInterface *clock = accessible(f.picture3());
+    QVERIFY(clock);
+    QCOMPARE(clock->role(), QAccessible::StaticText);
+    QCOMPARE(clock->text(QAccessible::Name), QStringLiteral("所用時間"));
+    QAccessibleTextInterface *text = clock->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 0);
+
+    f.action("NEWGAME")->trigger();
+    for (int i = 0; i < 65; ++i)
+        QMetaObject::invokeMethod(f.timer1(), "timeout");
+    QCOMPARE(text->characterCount(), 5);
+    QCOMPARE(text->text(0, 5), QStringLiteral("0:1:5"));
+    QCOMPARE(text->text(2, 3), QStringLiteral("1"));
+
+    // The characters stand where the time is drawn, after the tab.
+    const QRect panel(f.picture3()->mapToGlobal(QPoint(0, 0)), f.picture3()->size());
+    const QRect first = text->characterRect(0);
+    QVERIFY(panel.contains(first));
+    QVERIFY(first.left() >= panel.left() + int(f.picture3()->tabStop()));
+    QVERIFY(text->characterRect(1).left() >= first.right());
+    QCOMPARE(text->offsetAtPoint(text->characterRect(3).center()), 3);
+    QCOMPARE(text->offsetAtPoint(panel.topLeft()), -1);
+
+    f.action("NEWGAME")->trigger();
+    QCOMPARE(text->characterCount(), 0);
+    QCOMPARE(text->text(0, 5), QString());
+}
+
+void TestAccessibility::clockEventsOnlyWithFocus()
+{
+    Fixture f;
+    QVERIFY(f.showActive());
+    ClockPanel *clock = f.get<ClockPanel>("Picture3");
+    f.action("NEWGAME")->trigger();
+    settle();
+    QVERIFY(!clock->hasFocus());
+    g_seen.clear();
+    for (int i = 0; i < 3; ++i) {
+        QMetaObject::invokeMethod(f.timer1(), "timeout");
+        settle();
+    }
+    QCOMPARE(clock->shownTime(), QStringLiteral("0:0:3"));
+    for (const Seen &s : g_seen)
+        QVERIFY2(s.object != clock, qPrintable(QString::number(s.type)));
+
+    // With the focus on the panel, each tick tells the new time, once.
+    clock->setFocus(Qt::TabFocusReason);
+    g_seen.clear();
+    QMetaObject::invokeMethod(f.timer1(), "timeout");
+    settle();
+    auto updates = seenFrom(clock, QAccessible::TextUpdated);
+    QCOMPARE(updates.size(), size_t(1));
+    QCOMPARE(updates[0].removed, QStringLiteral("0:0:3"));
+    QCOMPARE(updates[0].inserted, QStringLiteral("0:0:4"));
+
+    // A new game empties the panel.
+    g_seen.clear();
+    f.action("NEWGAME")->trigger();
+    settle();
+    updates = seenFrom(clock, QAccessible::TextUpdated);
+    QCOMPARE(updates.size(), size_t(1));
+    QCOMPARE(updates[0].removed, QStringLiteral("0:0:4"));
+    QCOMPARE(updates[0].inserted, QString());
+
+    // Focus gone: silent again.
+    f.text1()->setFocus(Qt::TabFocusReason);
+    g_seen.clear();
+    QMetaObject::invokeMethod(f.timer1(), "timeout");
+    settle();
+    QVERIFY(seenFrom(clock, QAccessible::TextUpdated).empty());
+}
+
+void TestAccessibility::splashAndLogoNames()
+{
+    auto splash = std::make_unique<FrmSplash>([]() -> Stare1 * { return nullptr; });
+    QCOMPARE(accessible(splash.get())->text(QAccessible::Name), QStringLiteral("猜數字遊戲"));
+    QAccessibleInterface *logo = accessible(splash->findChild<LogoBox *>("Picture1"));
+    QVERIFY(logo);
+    QCOMPARE(logo->role(), QAccessible::Graphic);
+    // The title of assets/logo.svg.
+    QCOMPARE(LogoBox::logoTitle(), QStringLiteral("猜數字"));
+    QCOMPARE(logo->text(QAccessible::Name), QStringLiteral("猜數字"));
+}
+
+void TestAccessibility::mascotDescriptions()
+{
+    Fixture f;
+    QVERIFY(f.showActive());
+    QLabel *mascot = f.image1();
+    QAccessibleInterface *image = accessible(mascot);
+    f.action("NEWGAME")->trigger();
+    QCOMPARE(image->role(), QAccessible::Graphic);
+    QCOMPARE(image->text(QAccessible::Name), QStringLiteral("地鼠"));
+    const QString idle = image->text(QAccessible::Description);
+    QVERIFY(!idle.isEmpty());
+
+    // The win picture is described as what it shows, the loss picture too, and
+    // each differently from the other pictures.
+    f.guess("1234");
+    const QString win = image->text(QAccessible::Description);
+    QVERIFY(win.contains(QStringLiteral("地鼠")));
+    QVERIFY(win != idle);
+
+    f.action("NEWGAME")->trigger();
+    QCOMPARE(image->text(QAccessible::Description), idle);
+    for (int i = 0; i < 10; ++i)
+        f.guess("5678");
+    const QString loss = image->text(QAccessible::Description);
+    QVERIFY(loss.contains(QStringLiteral("地鼠")));
+    QVERIFY(loss != win);
+    QVERIFY(loss != idle);
+
+}
+
+void TestAccessibility::mascotAnimationToldOncePerPicture()
+{
+    // The first animation of a window shows all seven frames, then the hole.
+    Fixture f;
+    QVERIFY(f.showActive());
+    QLabel *mascot = f.image1();
+    QTest::mouseClick(f.command1(), Qt::LeftButton);
+    for (int tick = 0; tick < 8; ++tick)
+        QMetaObject::invokeMethod(f.timer2(), "timeout");
+    QVERIFY(!f.timer2()->isActive());
+
+    QStringList told;
+    for (const Seen &s : seenFrom(mascot, QAccessible::DescriptionChanged))
+        told.append(s.description);
+    QCOMPARE(told.size(), 3);
+    const QString climbing = told[0];
+    QVERIFY(!climbing.isEmpty());
+    // Frame 6 is the win picture, and is told as such.
+    f.action("NEWGAME")->trigger();
+    const QString idle = accessible(mascot)->text(QAccessible::Description);
+    f.guess("1234");
+    QCOMPARE(told[1], accessible(mascot)->text(QAccessible::Description));
+    QCOMPARE(told[2], idle);
+    QVERIFY(climbing != told[1] && climbing != idle);
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
