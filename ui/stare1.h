@@ -11,10 +11,10 @@
 #include <memory>
 
 class EntryBox;
+class LogView;
 class PrintArea;
 class QAction;
 class QLabel;
-class QListWidget;
 class QMenu;
 class QPushButton;
 class QTimer;
@@ -77,7 +77,7 @@ private:
     QLabel *m_Label1 = nullptr;
     PrintArea *m_Picture1 = nullptr;
     QLabel *m_Image1 = nullptr;
-    QListWidget *m_List1 = nullptr;
+    LogView *m_List1 = nullptr;
     EntryBox *m_Text1 = nullptr;
     QPushButton *m_Command1 = nullptr;
     QLabel *m_Label3 = nullptr;
