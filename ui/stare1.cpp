@@ -3,13 +3,13 @@
 #include "clockpanel.h"
 #include "entrybox.h"
 #include "historyboard.h"
+#include "logview.h"
 #include "uifont.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
@@ -218,11 +218,8 @@ void Stare1::buildControls()
                                            ui::mingFont(14.25, true), kClockBackground,
                                            kClockText);
 
-    m_List1 = place(new QListWidget(client), "List1", QRect(240, 8, 209, 88));
-    m_List1->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_List1->addItem(QString::fromUtf8(game::text::kStartLog));
-    m_List1->setCurrentRow(-1);
-    m_List1->clearSelection();
+    m_List1 = place(new LogView(client), "List1", QRect(240, 8, 209, 88));
+    m_List1->addLine(QString::fromUtf8(game::text::kStartLog));
 
     m_Text1 = place(new EntryBox(client), "Text1", QRect(184, 120, 153, 27));
     m_Text1->setFont(ui::mingFont(14.25, true));
@@ -322,12 +319,9 @@ QString Stare1::picturePath(game::Picture picture)
 
 void Stare1::AppendLog(const std::string &line)
 {
-    m_List1->addItem(qs(line));
-    // The log is never trimmed; counting in int keeps the newest line selected
-    // however long a session runs, even past 32,767 lines.
-    const int last = m_List1->count() - 1;
-    m_List1->setCurrentRow(last);
-    m_List1->scrollToItem(m_List1->item(last));
+    // The log is never trimmed; its rows are counted in int, so the newest line is
+    // selected however long a session runs, even past 32,767 lines.
+    m_List1->appendLine(qs(line));
 }
 
 void Stare1::clearPicture1()

@@ -13,9 +13,9 @@
 class ClockPanel;
 class EntryBox;
 class HistoryBoard;
+class LogView;
 class QAction;
 class QLabel;
-class QListWidget;
 class QMenu;
 class QPushButton;
 class QTimer;
@@ -79,7 +79,7 @@ private:
     QLabel *m_Label1 = nullptr;
     HistoryBoard *m_Picture1 = nullptr;
     QLabel *m_Image1 = nullptr;
-    QListWidget *m_List1 = nullptr;
+    LogView *m_List1 = nullptr;
     EntryBox *m_Text1 = nullptr;
     QPushButton *m_Command1 = nullptr;
     QLabel *m_Label3 = nullptr;

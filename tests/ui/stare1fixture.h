@@ -4,12 +4,12 @@
 
 #include "entrybox.h"
 #include "fakes.h"
+#include "logview.h"
 #include "printarea.h"
 #include "stare1.h"
 
 #include <QAction>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -53,13 +53,13 @@ struct Fixture {
     QAction *action(const char *name) const { return get<QAction>(name); }
     EntryBox *text1() const { return get<EntryBox>("Text1"); }
     QPushButton *command1() const { return get<QPushButton>("Command1"); }
-    QListWidget *list1() const { return get<QListWidget>("List1"); }
+    LogView *list1() const { return get<LogView>("List1"); }
     PrintArea *picture1() const { return get<PrintArea>("Picture1"); }
     PrintArea *picture3() const { return get<PrintArea>("Picture3"); }
     QLabel *image1() const { return get<QLabel>("Image1"); }
     QTimer *timer1() const { return get<QTimer>("Timer1"); }
     QTimer *timer2() const { return get<QTimer>("Timer2"); }
-    QString lastLog() const { return list1()->item(list1()->count() - 1)->text(); }
+    QString lastLog() const { return list1()->line(list1()->count() - 1); }
     const game::GameState &state() const { return window->game().state(); }
 
     // Types the digits into the box as the player does and presses OK.

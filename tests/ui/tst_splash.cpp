@@ -3,11 +3,11 @@
 
 #include "fakes.h"
 #include "frmsplash.h"
+#include "logview.h"
 #include "stare1.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QListWidget>
 #include <QPointer>
 #include <QScreen>
 #include <QSet>
@@ -200,7 +200,7 @@ void TestSplash::pressOnFrameHandsOver()
     QTRY_VERIFY(f.splash.isNull());
     // Form_Load has run: the main window comes up with no game running.
     QCOMPARE(QString::fromStdString(f.mainWindow->game().state().Slots[5]), QStringLiteral("0"));
-    QCOMPARE(f.mainWindow->findChild<QListWidget *>(QStringLiteral("List1"))->count(), 1);
+    QCOMPARE(f.mainWindow->findChild<LogView *>(QStringLiteral("List1"))->count(), 1);
     QVERIFY(QTest::qWaitForWindowActive(f.mainWindow));
 }
 

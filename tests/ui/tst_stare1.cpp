@@ -2,13 +2,15 @@
 // whole games played through the menu, the entry box and the OK button.
 
 #include "entrybox.h"
+#include "logview.h"
 #include "printarea.h"
 #include "stare1fixture.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QLabel>
-#include <QListWidget>
+#include <QElapsedTimer>
+#include <QScrollBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -137,10 +139,10 @@ void TestStare1::contentsAtCreation()
     QCOMPARE(f.command1()->text(), QStringLiteral("確定"));
 
     QCOMPARE(f.list1()->count(), 1);
-    QCOMPARE(f.list1()->item(0)->text(), QStringLiteral(" 警告 : > 請先按新遊戲"));
+    QCOMPARE(f.list1()->line(0), QStringLiteral(" 警告 : > 請先按新遊戲"));
     QCOMPARE(f.list1()->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(f.list1()->currentRow(), -1);
-    QVERIFY(f.list1()->selectedItems().isEmpty());
+    QVERIFY(f.list1()->selectionModel()->selectedIndexes().isEmpty());
 
     QVERIFY(f.text1()->text().isEmpty());
     QCOMPARE(f.text1()->maxLength(), 4);
@@ -300,11 +302,12 @@ void TestStare1::appendLogSelectsNewestLine()
         w.AppendLog(" 提示: > " + std::to_string(i));
     QCOMPARE(f.list1()->count(), 22);
     QCOMPARE(f.list1()->currentRow(), 21);
-    QCOMPARE(f.list1()->selectedItems().size(), 1);
-    QCOMPARE(f.list1()->selectedItems().first()->text(), QStringLiteral(" 提示: > 19"));
-    QCOMPARE(f.list1()->item(0)->text(), QStringLiteral(" 警告 : > 請先按新遊戲"));
-    // The newest line is scrolled into view.
-    const QRect shown = f.list1()->visualItemRect(f.list1()->item(21));
+    const QModelIndexList selected = f.list1()->selectionModel()->selectedIndexes();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().data().toString(), QStringLiteral(" 提示: > 19"));
+    QCOMPARE(f.list1()->line(0), QStringLiteral(" 警告 : > 請先按新遊戲"));
+    // The newest line is scrolled into view, whole.
+    const QRect shown = f.list1()->visualRect(selected.first());
     QVERIFY(f.list1()->viewport()->rect().contains(shown));
 }
 
@@ -438,8 +441,8 @@ void TestStare1::losingGame()
     QCOMPARE(f.boxes[0].text, QStringLiteral("你答錯了,答案是1234\n所花時間共有0時0分0秒"));
     QCOMPARE(f.boxes[0].style, game::MessageStyle::Plain);
     const int n = f.list1()->count();
-    QCOMPARE(f.list1()->item(n - 2)->text(), QStringLiteral(" 警告 : > 連這樣都猜不出來,真笨"));
-    QCOMPARE(f.list1()->item(n - 1)->text(), QStringLiteral(" 警告 : > 你答錯了,答案是1234"));
+    QCOMPARE(f.list1()->line(n - 2), QStringLiteral(" 警告 : > 連這樣都猜不出來,真笨"));
+    QCOMPARE(f.list1()->line(n - 1), QStringLiteral(" 警告 : > 你答錯了,答案是1234"));
     QCOMPARE(f.list1()->currentRow(), n - 1);
     QCOMPARE(f.picture1()->lines().size(), 10);
     QCOMPARE(f.picture1()->lines().at(8), QStringLiteral("   9    5678     0     0"));

@@ -1,0 +1,273 @@
+// The message log: the newest line selected and in view at any length, lines laid
+// out and painted in rows, selection and scrolling by mouse and keyboard, the
+// accessible list, and an append that costs the same on a long log as on a short one.
+
+#include "fakes.h"
+#include "logview.h"
+#include "stare1.h"
+
+#include <QAccessible>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+namespace {
+
+// A log of the main window's size, shown, with the game's first line in it.
+struct Log {
+    QWidget window;
+    LogView *view = new LogView(&window);
+
+    Log()
+    {
+        window.resize(452, 286);
+        view->setGeometry(240, 8, 209, 88);
+        view->addLine(QStringLiteral(" 警告 : > 請先按新遊戲"));
+    }
+    bool show()
+    {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+    void fill(int lines)
+    {
+        for (int i = view->count(); i < lines; ++i)
+            view->appendLine(QStringLiteral(" 提示: > 你得到的答案是  %1  A  0  B").arg(i % 5));
+    }
+    QModelIndex index(int row) const { return view->model()->index(row, 0); }
+    bool wholeInView(int row) const
+    {
+        return view->viewport()->rect().contains(view->visualRect(index(row)));
+    }
+};
+
+// Rows of the image that hold at least one pixel of the colour, or of a shade
+// close to it (a style may shade the selection).
+QList<int> rowsWith(const QImage &image, const QColor &colour)
+{
+    const auto near = [&colour](const QColor &c) {
+        return std::abs(c.red() - colour.red()) <= 12 && std::abs(c.green() - colour.green()) <= 12
+            && std::abs(c.blue() - colour.blue()) <= 12;
+    };
+    QList<int> rows;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (near(image.pixelColor(x, y))) {
+                rows.append(y);
+                break;
+            }
+    return rows;
+}
+
+} // namespace
+
+class TestLogView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newestLineSelectedAndInView_data();
+    void newestLineSelectedAndInView();
+    void selectionIsPaintedOnItsRow();
+    void clickSelectsTheLineUnderIt();
+    void keysMoveTheCurrentLine_data();
+    void keysMoveTheCurrentLine();
+    void longLinesScrollSideways();
+    void accessibleListHasOneItemPerLine();
+    void appendCostsTheSameOnALongLog();
+};
+
+void TestLogView::newestLineSelectedAndInView_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::newRow("two") << 2;
+    QTest::newRow("a screenful and one") << 7;
+    // Past the largest 16-bit count: the newest line is still the one selected.
+    QTest::newRow("33,000") << 33000;
+}
+
+void TestLogView::newestLineSelectedAndInView()
+{
+    QFETCH(int, lines);
+    Log log;
+    QVERIFY(log.show());
+    log.fill(lines);
+    QCOMPARE(log.view->count(), lines);
+    QCOMPARE(log.view->currentRow(), lines - 1);
+    const QModelIndexList selected = log.view->selectionModel()->selectedIndexes();
+    QCOMPARE(selected, QModelIndexList({log.index(lines - 1)}));
+    QVERIFY(log.wholeInView(lines - 1));
+    if (lines > 7)
+        QVERIFY(!log.wholeInView(0));
+    // Lines lie one below the other, each as high as the first.
+    const QRect last = log.view->visualRect(log.index(lines - 1));
+    const QRect before = log.view->visualRect(log.index(lines - 2));
+    QCOMPARE(last.top() - before.top(), last.height());
+    QCOMPARE(log.view->indexAt(last.center()), log.index(lines - 1));
+    QCOMPARE(log.view->line(0), QStringLiteral(" 警告 : > 請先按新遊戲"));
+}
+
+void TestLogView::selectionIsPaintedOnItsRow()
+{
+    Log log;
+    QVERIFY(log.show());
+    log.fill(12);
+    QCoreApplication::processEvents();
+    const QColor highlight = log.view->palette().color(QPalette::Active, QPalette::Highlight);
+    const QImage image = log.view->viewport()->grab().toImage();
+    const QRect selected = log.view->visualRect(log.index(11));
+    const QList<int> painted = rowsWith(image, highlight);
+    QVERIFY(!painted.isEmpty());
+    QCOMPARE(painted.first(), selected.top());
+    QCOMPARE(painted.last(), selected.bottom());
+    // Text is drawn on every line in view.
+    const QColor ink = log.view->palette().color(QPalette::Active, QPalette::Text);
+    const QList<int> inked = rowsWith(image, ink);
+    QVERIFY(!inked.isEmpty());
+    QVERIFY(inked.first() < log.view->visualRect(log.index(8)).bottom());
+}
+
+void TestLogView::clickSelectsTheLineUnderIt()
+{
+    Log log;
+    QVERIFY(log.show());
+    log.fill(12);
+    const QRect line9 = log.view->visualRect(log.index(9));
+    QTest::mouseClick(log.view->viewport(), Qt::LeftButton, {}, line9.center());
+    QCOMPARE(log.view->currentRow(), 9);
+    QCOMPARE(log.view->selectionModel()->selectedIndexes(), QModelIndexList({log.index(9)}));
+    QCOMPARE(log.view->count(), 12);
+
+    // Below the last line there is nothing to select.
+    Log shortLog;
+    QVERIFY(shortLog.show());
+    shortLog.fill(2);
+    QTest::mouseClick(shortLog.view->viewport(), Qt::LeftButton, {},
+                      QPoint(10, shortLog.view->viewport()->height() - 2));
+    QCOMPARE(shortLog.view->currentRow(), 1);
+}
+
+void TestLogView::keysMoveTheCurrentLine_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("up") << int(Qt::Key_Up) << 20 << 19;
+    QTest::newRow("up at the top") << int(Qt::Key_Up) << 0 << 0;
+    QTest::newRow("down") << int(Qt::Key_Down) << 20 << 21;
+    QTest::newRow("down at the end") << int(Qt::Key_Down) << 39 << 39;
+    QTest::newRow("home") << int(Qt::Key_Home) << 20 << 0;
+    QTest::newRow("end") << int(Qt::Key_End) << 20 << 39;
+    QTest::newRow("page up near the top") << int(Qt::Key_PageUp) << 2 << 0;
+    QTest::newRow("page down near the end") << int(Qt::Key_PageDown) << 38 << 39;
+    QTest::newRow("left keeps the line") << int(Qt::Key_Left) << 20 << 20;
+}
+
+void TestLogView::keysMoveTheCurrentLine()
+{
+    QFETCH(int, key);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    Log log;
+    QVERIFY(log.show());
+    log.fill(40);
+    log.view->setFocus();
+    log.view->setCurrentIndex(log.index(from));
+    QTest::keyClick(log.view, Qt::Key(key));
+    QCOMPARE(log.view->currentRow(), to);
+    QCOMPARE(log.view->selectionModel()->selectedIndexes(), QModelIndexList({log.index(to)}));
+    QVERIFY(log.wholeInView(to));
+}
+
+void TestLogView::longLinesScrollSideways()
+{
+    Log log;
+    QVERIFY(log.show());
+    log.fill(3);
+    QScrollBar *sideways = log.view->horizontalScrollBar();
+    const int before = sideways->maximum();
+    const QString wide = QStringLiteral(" 提示: > ") + QString(60, QLatin1Char('8'));
+    log.view->appendLine(wide);
+    log.fill(6);
+    const int wideWidth = log.view->fontMetrics().horizontalAdvance(wide);
+    QVERIFY(sideways->maximum() > before);
+    QVERIFY(sideways->maximum() + log.view->viewport()->width() >= wideWidth);
+    // Scrolled all the way, the end of the wide line is in view, and every line
+    // still spans the view.
+    sideways->setValue(sideways->maximum());
+    const QRect line = log.view->visualRect(log.index(3));
+    QVERIFY(line.left() < 0);
+    QVERIFY(line.right() >= log.view->viewport()->width() - 1);
+    QVERIFY(line.left() + wideWidth <= log.view->viewport()->width());
+    QCOMPARE(log.view->visualRect(log.index(5)).left(), line.left());
+}
+
+void TestLogView::accessibleListHasOneItemPerLine()
+{
+    Log log;
+    QVERIFY(log.show());
+    log.fill(5);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(log.view);
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->childCount(), 5);
+    for (int row = 0; row < 5; ++row) {
+        QAccessibleInterface *item = list->child(row);
+        QVERIFY(item);
+        QCOMPARE(item->text(QAccessible::Name), log.view->line(row));
+    }
+    QVERIFY(list->child(4)->state().selected);
+    QVERIFY(!list->child(3)->state().selected);
+    QVERIFY(list->tableInterface());
+    QCOMPARE(list->tableInterface()->selectedCellCount(), 1);
+}
+
+void TestLogView::appendCostsTheSameOnALongLog()
+{
+    // What the player pays for an OK press: the line added through the game's
+    // window operation and the window repainted. A batch at 20,000 lines may not
+    // cost more than three times a batch at a dozen; a log that lays out or
+    // measures every line again costs hundreds of times more there.
+    FixedRandom random{secret1234()};
+    FixedClock clock;
+    Stare1 window(&random, &clock, [](QWidget *, const QString &, const QString &,
+                                      game::MessageStyle) {});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *view = window.findChild<LogView *>(QStringLiteral("List1"));
+    QVERIFY(view);
+    game::GameWindow &ops = window;
+
+    const auto bestBatch = [&] {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int batch = 0; batch < 5; ++batch) {
+            QElapsedTimer timer;
+            timer.start();
+            for (int i = 0; i < 40; ++i) {
+                ops.AppendLog(" 提示: > 你得到的答案是  1  A  2  B");
+                QCoreApplication::processEvents();
+            }
+            best = std::min(best, timer.nsecsElapsed());
+        }
+        return best;
+    };
+
+    const qint64 shortLog = bestBatch();
+    while (view->count() < 20000)
+        ops.AppendLog(" 警告 : > 你必須輸入四碼才行");
+    QCoreApplication::processEvents();
+    const qint64 longLog = bestBatch();
+    QVERIFY2(longLog <= 3 * shortLog,
+             qPrintable(QStringLiteral("a batch costs %1 us at 12 lines and %2 us at 20,000")
+                            .arg(shortLog / 1000)
+                            .arg(longLog / 1000)));
+    QCOMPARE(view->currentRow(), view->count() - 1);
+}
+
+QTEST_MAIN(TestLogView)
+#include "tst_logview.moc"

@@ -1,0 +1,83 @@
+#pragma once
+// The message log List1: one line per item, the newest selected and scrolled into
+// view. The log is never trimmed, so it must cost the same at line 40,000 as at
+// line 10. Every line has the same height, so an item's place follows from its row
+// alone and appending lays out nothing but the new line.
+//
+// The view derives from QListView so that the toolkit's accessible list and its
+// items serve it unchanged, but it replaces QListView's layout, which measures
+// and places every item again each time one is added.
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStringList>
+
+// The lines of the log, oldest first. Lines are only ever appended.
+class LogModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void append(const QString &line);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    QStringList m_lines;
+};
+
+class LogView : public QListView {
+    Q_OBJECT
+public:
+    explicit LogView(QWidget *parent = nullptr);
+
+    // Adds the line after the last one, leaving the selection as it is.
+    void addLine(const QString &line);
+    // Adds the line, then makes it the current, selected line and scrolls it into view.
+    void appendLine(const QString &line);
+
+    int count() const;
+    QString line(int row) const;
+    // The current line, or -1 before any line has been selected.
+    int currentRow() const;
+
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint &point) const override;
+    void doItemsLayout() override;
+
+protected:
+    void scrollContentsBy(int dx, int dy) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    void updateGeometries() override;
+    bool isIndexHidden(const QModelIndex &index) const override;
+    void selectionChanged(const QItemSelection &selected,
+                          const QItemSelection &deselected) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    QSize viewportSizeHint() const override;
+
+private:
+    int rowHeight() const { return m_rowHeight; }
+    // Rows wholly visible in the viewport, at least one.
+    int rowsPerPage() const;
+    int lineWidth(int row) const;
+    // Where the lines first to last lie in the viewport, as wide as the widest line
+    // or the viewport.
+    QRect rowsRect(int first, int last) const;
+
+    LogModel *m_model = nullptr;
+    int m_rowHeight = 1;
+    int m_contentsWidth = 0;
+};
