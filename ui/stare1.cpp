@@ -380,5 +380,7 @@ void Stare1::clearText1()
 void Stare1::showMessage(const std::string &text, const std::string &title,
                          game::MessageStyle style)
 {
+    // The lines of this OK press are heard before the box.
+    m_List1->announcePending();
     m_messageBox(this, qs(text), qs(title), style);
 }

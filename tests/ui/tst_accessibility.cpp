@@ -6,6 +6,7 @@
 #include "clockpanel.h"
 #include "frmsplash.h"
 #include "historyboard.h"
+#include "logview.h"
 #include "stare1fixture.h"
 
 #include <QAccessible>
@@ -28,6 +29,7 @@ struct Seen {
     QString description;
     QPointer<QWidget> focus;     // the focus widget when the event was raised
     int child = -1;
+    QAccessible::Id id = 0;
     // Table changes
     int modelChange = -1;
     int firstRow = -1;
@@ -44,6 +46,7 @@ void record(QAccessibleEvent *event)
     Seen s{event->type(), event->object(), QAccessible::NoRole, QString(), QString(),
            QApplication::focusWidget(), event->child()};
     if (QAccessibleInterface *iface = event->accessibleInterface()) {
+        s.id = QAccessible::uniqueId(iface);
         s.role = iface->role();
         s.name = iface->text(QAccessible::Name);
         s.description = iface->text(QAccessible::Description);
@@ -84,10 +87,45 @@ QStringList rowTexts(QAccessibleTableInterface *table, int row)
     return texts;
 }
 
-// Lets queued work (the clock's settled time) run.
+// Lets queued work (the clock's settled time, the log's announcements) run.
 void settle()
 {
     QCoreApplication::processEvents();
+}
+
+// What readers were told by announcements, in order.
+QStringList announcements()
+{
+    QStringList told;
+    for (const Seen &s : g_seen) {
+        if (s.type == QAccessible::ObjectShow && s.role == QAccessible::Notification)
+            told.append(s.name);
+    }
+    return told;
+}
+
+// Focus events about anything but the control with the keyboard focus.
+QStringList strayFocusEvents()
+{
+    QStringList stray;
+    for (const Seen &s : g_seen) {
+        if (s.type == QAccessible::Focus && s.object != s.focus)
+            stray.append(QStringLiteral("%1 child %2 (focus on %3)")
+                             .arg(s.object ? s.object->objectName() : QStringLiteral("?"))
+                             .arg(s.child)
+                             .arg(s.focus ? s.focus->objectName() : QStringLiteral("none")));
+    }
+    return stray;
+}
+
+// Types the digits into the box and presses 確定 by the key, all from the keyboard.
+void guessByKeyboard(Fixture &f, const char *digits, Qt::Key press)
+{
+    f.text1()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(QApplication::focusWidget(), digits);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.command1());
+    QTest::keyClick(f.command1(), press);
 }
 
 } // namespace
@@ -106,6 +144,11 @@ private slots:
     void boardRowEvents();
     void clockIsStaticText();
     void clockEventsOnlyWithFocus();
+    void okPressAnnouncesNewestLine_data();
+    void okPressAnnouncesNewestLine();
+    void gameEndAnnouncedBeforeBox();
+    void focusedLogFollowsCurrentLine();
+    void focusEventsOnlyForTheFocusedControl();
     void splashAndLogoNames();
     void mascotDescriptions();
     void mascotAnimationToldOncePerPicture();
@@ -359,6 +402,119 @@ void TestAccessibility::clockEventsOnlyWithFocus()
     QMetaObject::invokeMethod(f.timer1(), "timeout");
     settle();
     QVERIFY(seenFrom(clock, QAccessible::TextUpdated).empty());
+}
+
+void TestAccessibility::okPressAnnouncesNewestLine_data()
+{
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<int>("key");
+    QTest::newRow("counted guess, Space") << "5678" << int(Qt::Key_Space);
+    QTest::newRow("counted guess, Enter") << "1243" << int(Qt::Key_Return);
+    QTest::newRow("short entry, Space") << "12" << int(Qt::Key_Space);
+}
+
+void TestAccessibility::okPressAnnouncesNewestLine()
+{
+    QFETCH(QString, digits);
+    QFETCH(int, key);
+    Fixture f;
+    QVERIFY(f.showActive());
+    f.action("NEWGAME")->trigger();
+    g_seen.clear();
+
+    guessByKeyboard(f, qPrintable(digits), Qt::Key(key));
+    // The line waits for the press to be handled, then is told once.
+    QVERIFY(announcements().isEmpty());
+    settle();
+    QCOMPARE(announcements(), QStringList(f.lastLog()));
+    QCOMPARE(f.list1()->currentRow(), f.list1()->count() - 1);
+
+    // The focus stays on 確定, for the player and for a reader alike.
+    QCOMPARE(QApplication::focusWidget(), f.command1());
+    QCOMPARE(strayFocusEvents(), QStringList());
+    QVERIFY(seenFrom(f.list1(), QAccessible::Focus).empty());
+
+    // The announcement hangs off the log and is none of its lines.
+    QAccessibleInterface *log = accessible(f.list1());
+    QAccessibleInterface *announcement = nullptr;
+    for (const Seen &s : g_seen) {
+        if (s.role == QAccessible::Notification)
+            announcement = QAccessible::accessibleInterface(s.id);
+    }
+    QVERIFY(announcement);
+    QCOMPARE(announcement->parent(), log);
+    QCOMPARE(log->indexOfChild(announcement), -1);
+    QCOMPARE(log->childCount(), f.list1()->count());
+}
+
+void TestAccessibility::gameEndAnnouncedBeforeBox()
+{
+    Fixture f;
+    QVERIFY(f.showActive());
+    f.action("NEWGAME")->trigger();
+    settle();
+    g_seen.clear();
+    QStringList toldBeforeBox;
+    f.onBox = [&](const ShownBox &) { toldBeforeBox = announcements(); };
+
+    guessByKeyboard(f, "1234", Qt::Key_Space);
+    QCOMPARE(f.boxes.size(), size_t(1));
+    // The hint and the win line, in one announcement, before the box opens.
+    const int n = f.list1()->count();
+    QCOMPARE(toldBeforeBox, QStringList(f.list1()->line(n - 2) + "\n" + f.list1()->line(n - 1)));
+    QVERIFY(toldBeforeBox[0].contains(QStringLiteral("4  A  0  B")));
+    // Nothing is told twice once the press is over.
+    settle();
+    QCOMPARE(announcements(), toldBeforeBox);
+    QCOMPARE(strayFocusEvents(), QStringList());
+}
+
+void TestAccessibility::focusedLogFollowsCurrentLine()
+{
+    Fixture f;
+    QVERIFY(f.showActive());
+    f.guess("12");
+    f.guess("34");
+    settle();
+    LogView *log = f.list1();
+    log->setFocus(Qt::TabFocusReason);
+    g_seen.clear();
+
+    // With the focus in the log, the reader's focus follows the current line.
+    QTest::keyClick(log, Qt::Key_Up);
+    settle();
+    QCOMPARE(log->currentRow(), 1);
+    const auto focus = seenFrom(log, QAccessible::Focus);
+    QCOMPARE(focus.size(), size_t(1));
+    QCOMPARE(focus[0].child, 1);
+    QCOMPARE(focus[0].name, log->line(1));
+    QVERIFY(announcements().isEmpty());
+
+    // A line logged meanwhile becomes current and takes the reader's focus.
+    g_seen.clear();
+    static_cast<game::GameWindow &>(*f.window).AppendLog("新的一行");
+    settle();
+    QCOMPARE(seenFrom(log, QAccessible::Focus).size(), size_t(1));
+    QCOMPARE(seenFrom(log, QAccessible::Focus)[0].name, QStringLiteral("新的一行"));
+    QVERIFY(announcements().isEmpty());
+    QCOMPARE(strayFocusEvents(), QStringList());
+}
+
+void TestAccessibility::focusEventsOnlyForTheFocusedControl()
+{
+    // A whole lost game from the keyboard: ten guesses and the end box.
+    Fixture f;
+    QVERIFY(f.showActive());
+    f.action("NEWGAME")->trigger();
+    for (int i = 0; i < 10; ++i) {
+        guessByKeyboard(f, "5678", i % 2 ? Qt::Key_Space : Qt::Key_Return);
+        settle();
+    }
+    QCOMPARE(f.boxes.size(), size_t(1));
+    QCOMPARE(f.picture1()->lines().size(), 10);
+    QCOMPARE(announcements().size(), 10);
+    QVERIFY(announcements().last().endsWith(QStringLiteral("答案是1234")));
+    QCOMPARE(strayFocusEvents(), QStringList());
 }
 
 void TestAccessibility::splashAndLogoNames()
