@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPointer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -294,24 +295,17 @@ void HistoryBoard::linesChanged()
     if (rows == before || !QAccessible::isActive())
         return;
 
-    if (rows < before) {
-        QAccessibleTableModelChangeEvent removed(this,
-                                                 QAccessibleTableModelChangeEvent::RowsRemoved);
-        removed.setFirstRow(rows);
-        removed.setLastRow(before - 1);
-        removed.setFirstColumn(0);
-        removed.setLastColumn(kColumns - 1);
-        QAccessible::updateAccessibility(&removed);
+    const bool added = rows > before;
+    const auto type = added ? QAccessibleTableModelChangeEvent::RowsInserted
+                            : QAccessibleTableModelChangeEvent::RowsRemoved;
+    QAccessibleTableModelChangeEvent change(this, type);
+    change.setFirstRow(std::min(rows, before));
+    change.setLastRow(std::max(rows, before) - 1);
+    change.setFirstColumn(0);
+    change.setLastColumn(kColumns - 1);
+    QAccessible::updateAccessibility(&change);
+    if (!added)
         return;
-    }
-
-    QAccessibleTableModelChangeEvent inserted(this,
-                                              QAccessibleTableModelChangeEvent::RowsInserted);
-    inserted.setFirstRow(before);
-    inserted.setLastRow(rows - 1);
-    inserted.setFirstColumn(0);
-    inserted.setLastColumn(kColumns - 1);
-    QAccessible::updateAccessibility(&inserted);
 
     // Qt's AT-SPI bridge passes no table model change on to the bus; a reader
     // learns of the new row from its cells being added to the table.
