@@ -6,6 +6,10 @@
 
 namespace ui {
 
+// The families the windows ask for, in order of preference.
+QStringList mingFamilies();
+
+// A font of the families above that this machine has, in the same order.
 QFont mingFont(qreal pointSize, bool bold = false, bool italic = false);
 
 } // namespace ui
