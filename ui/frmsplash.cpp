@@ -56,14 +56,18 @@ LogoBox::LogoBox(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_NoMousePropagation);
 }
 
+LogoBox::~LogoBox() = default;
+
 void LogoBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     // Qt has no "window frame" colour role; the shadow colour is its dark frame line.
     painter.fillRect(rect(), palette().color(QPalette::Shadow));
-    QSvgRenderer logo(QStringLiteral(":/splash/logo.svg"));
-    if (logo.isValid())
-        logo.render(&painter, QRectF(rect()));
+    // Parsed at the first paint, after the window is on the screen, and once only.
+    if (!m_logo)
+        m_logo = std::make_unique<QSvgRenderer>(QStringLiteral(":/splash/logo.svg"));
+    if (m_logo->isValid())
+        m_logo->render(&painter, QRectF(rect()));
 }
 
 FrmSplash::FrmSplash(MainWindowFactory factory, QWidget *parent)
@@ -116,6 +120,17 @@ FrmSplash::FrmSplash(MainWindowFactory factory, QWidget *parent)
     connect(m_Timer1, &QTimer::timeout, this, &FrmSplash::Timer1_Timer);
     connect(m_Frame1, &SplashFrame::mouseDown, this, &FrmSplash::Frame1_MouseDown);
     m_Timer1->start();
+}
+
+void FrmSplash::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    if (m_painted)
+        return;
+    m_painted = true;
+    // The splash is on the screen: its idle time prepares the main window's
+    // pictures, after this first paint has been shown.
+    QTimer::singleShot(0, this, [] { Stare1::loadImageDecoders(); });
 }
 
 void FrmSplash::Frame1_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int)

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -20,6 +21,8 @@ const QColor kWindowBackground(255, 192, 128);
 const QColor kLabelBackground(255, 128, 0);
 const QColor kClockBackground(0, 0, 0);
 const QColor kClockText(192, 0, 0);
+
+const QString kIconPath = QStringLiteral(":/icons/stare1.ico");
 
 constexpr int kClientWidth = 452;
 constexpr int kClientHeight = 286;
@@ -93,7 +96,7 @@ Stare1::Stare1(game::RandomSource *random, game::Clock *clock, MessageBoxFn mess
 {
     setObjectName(QStringLiteral("stare1"));
     setWindowTitle(QStringLiteral("猜數字遊戲"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/stare1.ico")));
+    setWindowIcon(QIcon(kIconPath));
 
     buildMenus();
     buildControls();
@@ -248,6 +251,13 @@ void Stare1::showMessageBox(QWidget *parent, const QString &text, const QString 
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::WindowModal);
     box.exec();
+}
+
+void Stare1::loadImageDecoders()
+{
+    // A reader that has found its decoder keeps it loaded for the next one.
+    for (const QString &path : {kIconPath, picturePath(game::Picture::Fool01)})
+        QImageReader(path).canRead();
 }
 
 QString Stare1::picturePath(game::Picture picture)

@@ -39,6 +39,9 @@ public:
                                game::MessageStyle style);
     // Resource path of a mascot picture.
     static QString picturePath(game::Picture picture);
+    // Loads the decoders of the window icon and of the pictures, so that creating
+    // the window later does not wait for them.
+    static void loadImageDecoders();
     // The About text, six lines joined by "\r\n".
     static QString aboutText();
 

@@ -3,6 +3,7 @@
 // Traditional Chinese where it is missing.
 
 #include <QFont>
+#include <QStringList>
 
 namespace ui {
 

@@ -241,7 +241,7 @@ void TestStare1::fonts()
     QFETCH(bool, italic);
     Fixture f;
     const QFont font = f.window->findChild<QWidget *>(name)->font();
-    QCOMPARE(font.families().value(0), QStringLiteral("新細明體"));
+    QCOMPARE(font.families().value(0), firstInstalledMingFamily());
     QVERIFY(font.families().contains(QStringLiteral("AR PL UMing TW")));
     QCOMPARE(font.pointSizeF(), points);
     QCOMPARE(font.weight(), bold ? QFont::Bold : QFont::Normal);
