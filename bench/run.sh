@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The benchmarks, on a release build of their own (build-release/):
 #   bench/run.sh log       the cost of an OK press as the message log grows
-#   bench/run.sh startup   start-up to the splash window and memory, against a bare
-#                          Qt window and the GTK games installed on this machine
+#   bench/run.sh startup [runs] [name=program ...]
+#                          start-up to the splash window and memory, against a bare
+#                          Qt window, the GTK games installed on this machine and
+#                          any other program named
 # Needs what ./build.sh installs, and for start-up xvfb, x11-utils, libx11-dev and
 # dbus (the GTK games it compares with: gnome-mastermind, gnome-2048, gnome-sudoku,
 # gnome-tetravex, each left out when it is not installed).
@@ -20,7 +22,8 @@ log)
     QT_QPA_PLATFORM=offscreen "$build/bench/logbench" "${2:-40000}" 2>/dev/null
     ;;
 startup)
-    exec bench/startup.sh "$build" "${2:-9}"
+    shift
+    exec bench/startup.sh "$build" "${1:-9}" "${@:2}"
     ;;
 *)
     echo "usage: $0 log [presses] | startup [runs]" >&2

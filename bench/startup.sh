@@ -4,14 +4,20 @@
 # turns run after run, so that a busy moment of the machine falls on all of them.
 # For each: the median time from the start of the process to its first window
 # mapped, and the median PSS one second after the start.
-#   bench/startup.sh BUILD_DIR RUNS
+#   bench/startup.sh BUILD_DIR RUNS [NAME=PROGRAM ...]
+# Each NAME=PROGRAM adds a program to compare, such as another build of the game.
 set -euo pipefail
 build=$1
 runs=$2
+shift 2
 mapwait="$build/bench/mapwait"
 
 names=(game bare)
 commands=("$build/ui/guessnumber" "$build/bench/barewindow")
+for extra in "$@"; do
+    names+=("${extra%%=*}")
+    commands+=("${extra#*=}")
+done
 for peer in gnome-mastermind gnome-2048 gnome-sudoku gnome-tetravex; do
     path=/usr/games/$peer
     [ -x "$path" ] || path=$(command -v "$peer" || true)
