@@ -9,6 +9,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(GUESSNUMBER_APP_ID));
     // Qt's own buttons and menus in Chinese; without the file they stay as shipped.
     ui::installQtTranslation(&app);
     auto *splash = new FrmSplash;
