@@ -117,6 +117,8 @@ class InstalledTree(unittest.TestCase):
         # Started by the installed program's full path, whatever the prefix.
         self.assertEqual(entry.get("Exec"), os.path.join(ARGS.prefix, "games/guessnumber"))
         self.assertEqual(entry.get("Icon"), ARGS.app_id)
+        # What the program's windows carry as WM_CLASS under X11.
+        self.assertEqual(entry.get("StartupWMClass"), "guessnumber")
         self.assertEqual(entry.get("Name[zh_TW]"), ZH_NAME)
         self.assertEqual(entry.get("Categories"), "Game;LogicGame;")
         for key in ("Name", "Comment", "Comment[zh_TW]", "Keywords", "Keywords[zh_TW]"):
