@@ -1,12 +1,20 @@
 #!/usr/bin/python3
-"""Installs the game into a scratch DESTDIR the way a packager does and checks
-the installed tree: exactly the expected files, a desktop entry and AppStream
-metadata that the freedesktop validators pass without an error or a warning
-and that point at each other, the program and the icon, every icon at its
-stated size, and the manual page and documentation compressed as Debian
-wants them.
+"""Checks what the build installs and packages.
+
+InstalledTree installs the game into a scratch DESTDIR the way a packager
+does and checks the tree: exactly the expected files, a desktop entry and
+AppStream metadata that the freedesktop validators pass without an error or
+a warning and that point at each other, the program and the icon, every icon
+at its stated size, and the manual page and documentation compressed as
+Debian wants them.
+
+Package builds the Debian package with cpack into a scratch folder and checks
+its file name, the control fields (section, version, the dependencies that
+dpkg-shlibdeps finds and those it cannot see), where the program lands, and
+that lintian reports neither an error nor a warning.
 
     check_install.py --build BUILD_DIR --prefix PREFIX --app-id ID --version V
+                     InstalledTree|Package
 """
 
 import argparse
@@ -24,6 +32,11 @@ ARGS = None
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 ZH_NAME = "猜數字遊戲"
 HOLDER = "猜數字遊戲開發團隊"
+# Loaded at run time, so dpkg-shlibdeps cannot find them.
+RUNTIME_PACKAGES = ("qt6-qpa-plugins", "fonts-arphic-uming", "fonts-liberation2",
+                    "qt6-translations-l10n")
+# Linked, so dpkg-shlibdeps must find them.
+LINKED_PACKAGES = ("libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6svg6")
 
 
 def expected_files(app_id):
@@ -191,11 +204,57 @@ class InstalledTree(unittest.TestCase):
         self.assertTrue(changelog.startswith("guessnumber (%s) " % ARGS.version), changelog)
 
 
+class Package(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory(prefix="guessnumber-deb-")
+        result = run("cpack", "-G", "DEB", "--config",
+                     os.path.join(ARGS.build, "CPackConfig.cmake"), "-B", cls.scratch.name)
+        if result.returncode != 0:
+            raise RuntimeError("cpack failed:\n" + result.stdout + result.stderr)
+        cls.debs = sorted(f for f in os.listdir(cls.scratch.name) if f.endswith(".deb"))
+        arch = run("dpkg", "--print-architecture").stdout.strip()
+        cls.name = "guessnumber_%s_%s.deb" % (ARGS.version, arch)
+        cls.deb = os.path.join(cls.scratch.name, cls.name)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def field(self, name):
+        result = run("dpkg-deb", "--field", self.deb, name)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result.stdout.strip()
+
+    def test_one_package_named_after_the_program(self):
+        self.assertEqual(self.debs, [self.name])
+
+    def test_control_fields(self):
+        self.assertEqual(self.field("Package"), "guessnumber")
+        self.assertEqual(self.field("Version"), ARGS.version)
+        self.assertEqual(self.field("Section"), "games")
+        depends = [re.sub(r"\s*\(.*\)", "", d).strip()
+                   for d in self.field("Depends").split(",")]
+        for package in RUNTIME_PACKAGES + LINKED_PACKAGES:
+            with self.subTest(package=package):
+                self.assertIn(package, depends)
+
+    def test_program_installed_with_the_games(self):
+        listing = run("dpkg-deb", "--contents", self.deb).stdout
+        self.assertRegex(listing, r"(?m)^-rwxr-xr-x root/root .* \./usr/games/guessnumber$")
+
+    def test_lintian_is_content(self):
+        result = run("lintian", "--fail-on", "error,warning", self.deb)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual([line for line in result.stdout.splitlines()
+                          if re.match(r"[EW]: ", line)], [], result.stdout)
+
+
 def main():
     global ARGS
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", required=True)
-    ap.add_argument("--prefix", required=True)
+    ap.add_argument("--prefix", default="/usr")
     ap.add_argument("--app-id", required=True)
     ap.add_argument("--version", required=True)
     ARGS, rest = ap.parse_known_args()
