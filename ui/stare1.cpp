@@ -260,16 +260,21 @@ void Stare1::loadImageDecoders()
         QImageReader(path).canRead();
 }
 
-QString Stare1::picturePath(game::Picture picture)
+QString Stare1::picturePath(game::Picture picture, qreal devicePixelRatio)
 {
+    // From 150 % on, the 160 x 160 drawing is sharper than the 80 x 80 one blown
+    // up. It carries Qt's "@2x" name, from which the reader sets a device pixel
+    // ratio of 2, so either picture covers 80 x 80 logical pixels.
+    const QString scale = devicePixelRatio >= 1.5 ? QStringLiteral("@2x") : QString();
     switch (picture) {
     case game::Picture::Fool01:
-        return QStringLiteral(":/stare2/Fool01.gif");
+        return QStringLiteral(":/stare2/Fool01%1.gif").arg(scale);
     case game::Picture::FoolHit:
-        return QStringLiteral(":/stare2/FoolHit.gif");
+        return QStringLiteral(":/stare2/FoolHit%1.gif").arg(scale);
     default:
-        return QStringLiteral(":/stare2/Fool02_%1.gif")
-            .arg(static_cast<int>(picture) - static_cast<int>(game::Picture::Fool02_0));
+        return QStringLiteral(":/stare2/Fool02_%1%2.gif")
+            .arg(static_cast<int>(picture) - static_cast<int>(game::Picture::Fool02_0))
+            .arg(scale);
     }
 }
 
@@ -302,10 +307,10 @@ void Stare1::printPicture3(const std::string &line)
 
 void Stare1::setImage1(game::Picture picture)
 {
-    const QPixmap pixmap(picturePath(picture));
+    const QPixmap pixmap(picturePath(picture, m_Image1->devicePixelRatio()));
     m_Image1->setPixmap(pixmap);
     if (!pixmap.isNull())
-        m_Image1->resize(pixmap.size());
+        m_Image1->resize(pixmap.deviceIndependentSize().toSize());
 }
 
 void Stare1::setTimer1(bool on)
