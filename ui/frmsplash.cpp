@@ -35,10 +35,24 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry,
     return label;
 }
 
+// The logo is a picture to a screen reader, named by the drawing's title. The
+// title is read only when a reader asks for it, not at start-up.
+class LogoAccessible final : public QAccessibleWidget {
+public:
+    explicit LogoAccessible(QWidget *logo) : QAccessibleWidget(logo, QAccessible::Graphic) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return LogoBox::logoTitle();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface *logoFactory(const QString &className, QObject *object)
 {
     if (className == QLatin1String("LogoBox") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
+        return new LogoAccessible(static_cast<QWidget *>(object));
     return nullptr;
 }
 
@@ -68,32 +82,38 @@ LogoBox::LogoBox(QWidget *parent) : QWidget(parent)
     static const bool installed = (QAccessible::installFactory(logoFactory), true);
     Q_UNUSED(installed);
     setAttribute(Qt::WA_NoMousePropagation);
-    setAccessibleName(logoTitle());
 }
 
 QString LogoBox::logoTitle()
 {
-    QFile file(kLogoPath);
-    if (!file.open(QIODevice::ReadOnly))
+    static const QString title = [] {
+        QFile file(kLogoPath);
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        QXmlStreamReader svg(&file);
+        while (svg.readNextStartElement()) {
+            if (svg.name() == QLatin1String("title"))
+                return svg.readElementText().trimmed();
+            if (svg.name() != QLatin1String("svg"))
+                svg.skipCurrentElement();
+        }
         return QString();
-    QXmlStreamReader svg(&file);
-    while (svg.readNextStartElement()) {
-        if (svg.name() == QLatin1String("title"))
-            return svg.readElementText().trimmed();
-        if (svg.name() != QLatin1String("svg"))
-            svg.skipCurrentElement();
-    }
-    return QString();
+    }();
+    return title;
 }
+
+LogoBox::~LogoBox() = default;
 
 void LogoBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     // Qt has no "window frame" colour role; the shadow colour is its dark frame line.
     painter.fillRect(rect(), palette().color(QPalette::Shadow));
-    QSvgRenderer logo(kLogoPath);
-    if (logo.isValid())
-        logo.render(&painter, QRectF(rect()));
+    // Parsed at the first paint, after the window is on the screen, and once only.
+    if (!m_logo)
+        m_logo = std::make_unique<QSvgRenderer>(kLogoPath);
+    if (m_logo->isValid())
+        m_logo->render(&painter, QRectF(rect()));
 }
 
 FrmSplash::FrmSplash(MainWindowFactory factory, QWidget *parent)
@@ -148,6 +168,17 @@ FrmSplash::FrmSplash(MainWindowFactory factory, QWidget *parent)
     connect(m_Timer1, &QTimer::timeout, this, &FrmSplash::Timer1_Timer);
     connect(m_Frame1, &SplashFrame::mouseDown, this, &FrmSplash::Frame1_MouseDown);
     m_Timer1->start();
+}
+
+void FrmSplash::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    if (m_painted)
+        return;
+    m_painted = true;
+    // The splash is on the screen: its idle time prepares the main window's
+    // pictures, after this first paint has been shown.
+    QTimer::singleShot(0, this, [] { Stare1::loadImageDecoders(); });
 }
 
 void FrmSplash::Frame1_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int)

@@ -5,8 +5,10 @@
 #include <QFrame>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
+class QSvgRenderer;
 class QTimer;
 class Stare1;
 
@@ -30,12 +32,16 @@ class LogoBox : public QWidget {
     Q_OBJECT
 public:
     explicit LogoBox(QWidget *parent = nullptr);
+    ~LogoBox() override;
 
     // The <title> of the logo drawing.
     static QString logoTitle();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::unique_ptr<QSvgRenderer> m_logo;
 };
 
 class FrmSplash : public QFrame {
@@ -54,11 +60,15 @@ signals:
     // Emitted once, with the main window that has just been shown.
     void handedOver(Stare1 *mainWindow);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void handOver();
 
     MainWindowFactory m_factory;
     bool m_handedOver = false;
+    bool m_painted = false;
     QWidget *m_client = nullptr;
     SplashFrame *m_Frame1 = nullptr;
     LogoBox *m_Picture1 = nullptr;

@@ -2,12 +2,16 @@
 // The program quits when its last window closes.
 
 #include "frmsplash.h"
+#include "qttranslation.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(GUESSNUMBER_APP_ID));
+    // Qt's own buttons and menus in Chinese; without the file they stay as shipped.
+    ui::installQtTranslation(&app);
     auto *splash = new FrmSplash;
     splash->show();
     return app.exec();

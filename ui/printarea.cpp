@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QTextOption>
 
+#include <algorithm>
+
 PrintArea::PrintArea(QWidget *parent) : QFrame(parent)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -31,8 +33,19 @@ void PrintArea::clear()
 void PrintArea::printLine(const QString &line)
 {
     m_lines.append(line);
-    update();
+    // Only the new line needs painting: the lines above it stay as they were.
+    update(lineRect(int(m_lines.size()) - 1));
     linesChanged();
+}
+
+QRect PrintArea::lineRect(int index) const
+{
+    // The line's band, deep enough for the glyphs of a font whose ascent and
+    // descent exceed the distance between lines.
+    const QRect area = contentsRect();
+    const int top = area.top() + index * lineHeight();
+    const int depth = std::max(lineHeight(), fontMetrics().height()) + 1;
+    return QRect(area.left(), top, area.width(), depth).intersected(area);
 }
 
 int PrintArea::lineHeight() const

@@ -25,6 +25,8 @@ public:
     int lineHeight() const;
     // Where a tab in a printed line moves the text to.
     qreal tabStop() const;
+    // The part of the area that the line with this index is painted in.
+    QRect lineRect(int index) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -23,6 +24,8 @@ const QColor kWindowBackground(255, 192, 128);
 const QColor kLabelBackground(255, 128, 0);
 const QColor kClockBackground(0, 0, 0);
 const QColor kClockText(192, 0, 0);
+
+const QString kIconPath = QStringLiteral(":/icons/stare1.ico");
 
 constexpr int kClientWidth = 452;
 constexpr int kClientHeight = 286;
@@ -133,7 +136,7 @@ Stare1::Stare1(game::RandomSource *random, game::Clock *clock, MessageBoxFn mess
 {
     setObjectName(QStringLiteral("stare1"));
     setWindowTitle(QStringLiteral("猜數字遊戲"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/stare1.ico")));
+    setWindowIcon(QIcon(kIconPath));
 
     buildMenus();
     buildControls();
@@ -304,16 +307,28 @@ void Stare1::showMessageBox(QWidget *parent, const QString &text, const QString 
     box.exec();
 }
 
-QString Stare1::picturePath(game::Picture picture)
+void Stare1::loadImageDecoders()
 {
+    // A reader that has found its decoder keeps it loaded for the next one.
+    for (const QString &path : {kIconPath, picturePath(game::Picture::Fool01)})
+        QImageReader(path).canRead();
+}
+
+QString Stare1::picturePath(game::Picture picture, qreal devicePixelRatio)
+{
+    // From 150 % on, the 160 x 160 drawing is sharper than the 80 x 80 one blown
+    // up. It carries Qt's "@2x" name, from which the reader sets a device pixel
+    // ratio of 2, so either picture covers 80 x 80 logical pixels.
+    const QString scale = devicePixelRatio >= 1.5 ? QStringLiteral("@2x") : QString();
     switch (picture) {
     case game::Picture::Fool01:
-        return QStringLiteral(":/stare2/Fool01.gif");
+        return QStringLiteral(":/stare2/Fool01%1.gif").arg(scale);
     case game::Picture::FoolHit:
-        return QStringLiteral(":/stare2/FoolHit.gif");
+        return QStringLiteral(":/stare2/FoolHit%1.gif").arg(scale);
     default:
-        return QStringLiteral(":/stare2/Fool02_%1.gif")
-            .arg(static_cast<int>(picture) - static_cast<int>(game::Picture::Fool02_0));
+        return QStringLiteral(":/stare2/Fool02_%1%2.gif")
+            .arg(static_cast<int>(picture) - static_cast<int>(game::Picture::Fool02_0))
+            .arg(scale);
     }
 }
 
@@ -346,10 +361,10 @@ void Stare1::printPicture3(const std::string &line)
 
 void Stare1::setImage1(game::Picture picture)
 {
-    const QPixmap pixmap(picturePath(picture));
+    const QPixmap pixmap(picturePath(picture, m_Image1->devicePixelRatio()));
     m_Image1->setPixmap(pixmap);
     if (!pixmap.isNull())
-        m_Image1->resize(pixmap.size());
+        m_Image1->resize(pixmap.deviceIndependentSize().toSize());
     // Qt tells readers of every description set, changed or not; the animation
     // sets a picture every 300 ms.
     const QString description = mascotDescription(picture);

@@ -1,20 +1,50 @@
 #include "uifont.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace ui {
 
+namespace {
+
+// 新細明體 and PMingLiU carry narrow, proportional Latin letters, digits and
+// spaces; the history rows and their column header are laid out with spaces and
+// need them to fit 161 pixels. AR PL UMing's Latin half is monospaced and wider,
+// so where the first two are missing a Times-metric serif draws the Latin text
+// and AR PL UMing the Chinese.
+const QStringList kFamilies = {
+    QStringLiteral("新細明體"),        QStringLiteral("PMingLiU"),
+    QStringLiteral("Liberation Serif"), QStringLiteral("Nimbus Roman"),
+    QStringLiteral("Times New Roman"),  QStringLiteral("AR PL UMing TW"),
+};
+
+// The families of the list that this machine has, in the same order. A family
+// the machine lacks draws nothing, but asking for it costs the font matcher a
+// search for substitutes in every font built, so it is left out once, here.
+QStringList installedFamilies()
+{
+    // The font database's own list: asking for each family by name would send
+    // every missing one through the same search.
+    const QStringList machine = QFontDatabase::families();
+    QStringList installed;
+    for (const QString &family : kFamilies)
+        if (machine.contains(family, Qt::CaseInsensitive))
+            installed.append(family);
+    return installed.isEmpty() ? kFamilies : installed;
+}
+
+} // namespace
+
+QStringList mingFamilies()
+{
+    return kFamilies;
+}
+
 QFont mingFont(qreal pointSize, bool bold, bool italic)
 {
+    static const QStringList families = installedFamilies();
     QFont font;
-    // 新細明體 and PMingLiU carry narrow, proportional Latin letters, digits and
-    // spaces; the history rows and their column header are laid out with spaces
-    // and need them to fit 161 pixels. AR PL UMing's Latin half is monospaced
-    // and wider, so where the first two are missing a Times-metric serif draws
-    // the Latin text and AR PL UMing the Chinese.
-    font.setFamilies({QStringLiteral("新細明體"), QStringLiteral("PMingLiU"),
-                      QStringLiteral("Liberation Serif"), QStringLiteral("Nimbus Roman"),
-                      QStringLiteral("Times New Roman"), QStringLiteral("AR PL UMing TW")});
+    font.setFamilies(families);
     font.setPointSizeF(pointSize);
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
     font.setItalic(italic);

@@ -1,5 +1,6 @@
-// The nine mascot pictures as the program embeds them: their exact GIF
-// layout, that Qt decodes them, and that they tell the mole's story.
+// The nine mascot pictures as the program embeds them, each at 80x80 and as
+// its 160x160 "@2x" twin: their exact GIF layout, that Qt decodes them, that
+// they tell the mole's story, and that each twin is its small picture's drawing.
 
 #include <QtTest>
 
@@ -9,6 +10,8 @@
 #include <QImageReader>
 #include <QString>
 #include <QStringList>
+
+#include <cstdlib>
 
 namespace {
 
@@ -29,6 +32,13 @@ QStringList allPictures()
     return paths;
 }
 
+// ":/stare2/Fool01.gif" -> ":/stare2/Fool01@2x.gif"
+QString largePath(const QString &path)
+{
+    QString large = path;
+    return large.insert(large.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
+}
+
 QByteArray readResource(const QString &path)
 {
     QFile f(path);
@@ -43,11 +53,12 @@ constexpr int kTableBytes = 256 * 3;
 constexpr int kDescriptor = kTableStart + kTableBytes;
 
 // Checks that data is a GIF laid out exactly as the mascot pictures must be:
-// GIF87a, 80x80 screen, 256-entry global colour table with entry 0 black,
-// background index 0, then at once one interlaced 80x80 image at 0,0 with
-// no local colour table, its LZW data, and the trailer.  No extension block
-// may appear anywhere.  Returns what is wrong, or an empty string.
-QString layoutProblem(const QByteArray &d)
+// GIF87a, side x side screen, 256-entry global colour table with entry 0
+// black, background index 0, then at once one interlaced side x side image at
+// 0,0 with no local colour table, its LZW data, and the trailer.  No
+// extension block may appear anywhere.  Returns what is wrong, or an empty
+// string.
+QString layoutProblem(const QByteArray &d, int side = kSide)
 {
     const int size = int(d.size());
     auto u8 = [&](int i) { return int(quint8(d.at(i))); };
@@ -57,7 +68,7 @@ QString layoutProblem(const QByteArray &d)
         return QStringLiteral("only %1 bytes").arg(size);
     if (!d.startsWith("GIF87a"))
         return QStringLiteral("header %1").arg(QString::fromLatin1(d.left(6)));
-    if (u16(6) != kSide || u16(8) != kSide)
+    if (u16(6) != side || u16(8) != side)
         return QStringLiteral("logical screen %1x%2").arg(u16(6)).arg(u16(8));
     const int flags = u8(10);
     if (!(flags & 0x80))
@@ -73,7 +84,7 @@ QString layoutProblem(const QByteArray &d)
     if (u8(pos) != 0x2C)
         return QStringLiteral("block 0x%1 after the colour table, not an image descriptor")
             .arg(u8(pos), 2, 16, QLatin1Char('0'));
-    if (u16(pos + 1) != 0 || u16(pos + 3) != 0 || u16(pos + 5) != kSide || u16(pos + 7) != kSide)
+    if (u16(pos + 1) != 0 || u16(pos + 3) != 0 || u16(pos + 5) != side || u16(pos + 7) != side)
         return QStringLiteral("image at %1,%2 size %3x%4")
             .arg(u16(pos + 1)).arg(u16(pos + 3)).arg(u16(pos + 5)).arg(u16(pos + 7));
     const int imageFlags = u8(pos + 9);
@@ -124,6 +135,23 @@ Difference difference(const QImage &a, const QImage &b)
     return d;
 }
 
+// Mean absolute difference of the colour channels of two equally sized
+// images, 0 to 255.
+double meanChannelDifference(const QImage &a, const QImage &b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q))
+                + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+// Both sizes come from one supersampled drawing; only the sampling differs.
+constexpr double kTwinTolerance = 8.0;
+
 } // namespace
 
 class MascotGifs : public QObject {
@@ -136,22 +164,29 @@ private slots:
     void checkerRejects();
     void allPicturesDiffer();
     void framesRiseStepByStep();
+    void largePicturesAreTheirTwinsDrawing();
 };
 
 void MascotGifs::layout_data()
 {
     QTest::addColumn<QString>("path");
-    for (const QString &path : allPictures())
-        QTest::newRow(qPrintable(path.section(QLatin1Char('/'), -1))) << path;
+    QTest::addColumn<int>("side");
+    for (const QString &path : allPictures()) {
+        QTest::newRow(qPrintable(path.section(QLatin1Char('/'), -1))) << path << kSide;
+        QTest::newRow(qPrintable(largePath(path).section(QLatin1Char('/'), -1)))
+            << largePath(path) << 2 * kSide;
+    }
 }
 
+// Both sizes share the one colour table.
 void MascotGifs::layout()
 {
     QFETCH(QString, path);
+    QFETCH(int, side);
     const QByteArray data = readResource(path);
     QVERIFY2(!data.isEmpty(), qPrintable(path + QStringLiteral(" is not embedded")));
 
-    const QString problem = layoutProblem(data);
+    const QString problem = layoutProblem(data, side);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
     const QByteArray idle = readResource(kIdle);
@@ -161,7 +196,7 @@ void MascotGifs::layout()
     QCOMPARE(reader.format(), QByteArray("gif"));
     const QImage image = reader.read();
     QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
-    QCOMPARE(image.size(), QSize(kSide, kSide));
+    QCOMPARE(image.size(), QSize(side, side));
 }
 
 // Each row breaks one rule in an otherwise good picture; the layout check
@@ -200,6 +235,7 @@ void MascotGifs::checkerRejects_data()
     QTest::newRow("no trailer") << good.chopped(1);
     QTest::newRow("second image") << inserted(int(good.size()) - 1,
                                              good.mid(kDescriptor, good.size() - 1 - kDescriptor));
+    QTest::newRow("160x160 picture") << readResource(largePath(kIdle));
 }
 
 void MascotGifs::checkerRejects()
@@ -243,6 +279,33 @@ void MascotGifs::framesRiseStepByStep()
     QVERIFY2(steps[6].topRow + kSide / 4 < steps[0].topRow,
              qPrintable(QStringLiteral("top of the mole: row %1 in frame 0, row %2 in frame 6")
                             .arg(steps[0].topRow).arg(steps[6].topRow)));
+}
+
+// Each 160x160 picture, brought down to 80x80, is close to its own small
+// picture and closer to it than to any other: no twin is missing a part of
+// the drawing or belongs to another picture.
+void MascotGifs::largePicturesAreTheirTwinsDrawing()
+{
+    const QStringList paths = allPictures();
+    QList<QImage> small;
+    for (const QString &path : paths)
+        small << decode(path);
+    for (int i = 0; i < paths.size(); ++i) {
+        const QImage large = decode(largePath(paths[i]));
+        QCOMPARE(large.size(), QSize(2 * kSide, 2 * kSide));
+        const QImage reduced =
+            large.scaled(kSide, kSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_RGB32);
+        const double own = meanChannelDifference(reduced, small[i]);
+        QVERIFY2(own < kTwinTolerance,
+                 qPrintable(QStringLiteral("%1: differs from its small picture by %2")
+                                .arg(largePath(paths[i])).arg(own)));
+        for (int j = 0; j < paths.size(); ++j)
+            if (j != i)
+                QVERIFY2(own < meanChannelDifference(reduced, small[j]),
+                         qPrintable(largePath(paths[i]) + QStringLiteral(" is closer to ")
+                                    + paths[j]));
+    }
 }
 
 QTEST_GUILESS_MAIN(MascotGifs)

@@ -5,7 +5,11 @@
 #include "game/platform.h"
 #include "game/window.h"
 
+#include "uifont.h"
+
+#include <QFontDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 #include <vector>
@@ -40,3 +44,14 @@ struct ShownBox {
     QString title;
     game::MessageStyle style;
 };
+
+// The family the windows' fonts ask for first: 新細明體 where the machine has it,
+// else the first substitute of the list that it has.
+inline QString firstInstalledMingFamily()
+{
+    const QStringList machine = QFontDatabase::families();
+    for (const QString &family : ui::mingFamilies())
+        if (machine.contains(family, Qt::CaseInsensitive))
+            return family;
+    return {};
+}

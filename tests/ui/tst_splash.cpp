@@ -7,6 +7,7 @@
 #include "stare1.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
@@ -67,6 +68,8 @@ class TestSplash : public QObject {
     Q_OBJECT
 
 private slots:
+    // First: it needs a process in which no picture has been read yet.
+    void idleTimeLoadsTheMainWindowsDecoders();
     void windowAtCreation();
     void controls_data();
     void controls();
@@ -79,6 +82,26 @@ private slots:
     void timerHandsOver();
     void handOverHappensOnce();
 };
+
+// Whether the shared library of an image decoder plugin is loaded in this process.
+bool decoderLoaded(const QString &plugin)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(plugin.toLatin1());
+}
+
+void TestSplash::idleTimeLoadsTheMainWindowsDecoders()
+{
+    // The window icon and the mascot need decoder plugins; loading them once the
+    // splash is on the screen spares the hand-over the wait.
+    QVERIFY(!decoderLoaded(QStringLiteral("libqico.so")));
+    QVERIFY(!decoderLoaded(QStringLiteral("libqgif.so")));
+    Fixture f;
+    QVERIFY(f.show());
+    QTRY_VERIFY(decoderLoaded(QStringLiteral("libqico.so")));
+    QVERIFY(decoderLoaded(QStringLiteral("libqgif.so")));
+    QCOMPARE(f.made, 0);
+}
 
 void TestSplash::windowAtCreation()
 {
@@ -144,7 +167,7 @@ void TestSplash::colours()
     QCOMPARE(version->text(), QStringLiteral("版本  :  1.00 版"));
     QCOMPARE(version->pos(), QPoint(176, 32));
     QCOMPARE(version->size(), version->sizeHint());
-    QCOMPARE(version->font().families().value(0), QStringLiteral("新細明體"));
+    QCOMPARE(version->font().families().value(0), firstInstalledMingFamily());
     QCOMPARE(version->font().pointSizeF(), 12.0);
     QCOMPARE(version->font().weight(), QFont::Bold);
 

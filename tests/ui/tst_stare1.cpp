@@ -8,6 +8,8 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QBackingStore>
+#include <QPaintEvent>
 #include <QLabel>
 #include <QElapsedTimer>
 #include <QScrollBar>
@@ -67,6 +69,7 @@ private slots:
     void menus();
     void appendLogSelectsNewestLine();
     void printAreasPrintLineByLine();
+    void boardRepaintsOnlyTheNewRow();
     void clockLineStartsAtTabStop();
     void winningGame();
     void losingGame();
@@ -183,7 +186,7 @@ void TestStare1::fonts()
     QFETCH(bool, italic);
     Fixture f;
     const QFont font = f.window->findChild<QWidget *>(name)->font();
-    QCOMPARE(font.families().value(0), QStringLiteral("新細明體"));
+    QCOMPARE(font.families().value(0), firstInstalledMingFamily());
     QVERIFY(font.families().contains(QStringLiteral("AR PL UMing TW")));
     QCOMPARE(font.pointSizeF(), points);
     QCOMPARE(font.weight(), bold ? QFont::Bold : QFont::Normal);
@@ -353,6 +356,52 @@ void TestStare1::printAreasPrintLineByLine()
     QCOMPARE(countColour(image, ink, inside.top(), inside.bottom(), inside.left()), 0);
     w.printPicture1("x");
     QCOMPARE(board->lines(), QStringList({QStringLiteral("x")}));
+}
+
+// Records the region of each paint event of a widget.
+class PaintRecorder : public QObject {
+public:
+    QList<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions.append(static_cast<QPaintEvent *>(event)->region());
+        return false;
+    }
+};
+
+void TestStare1::boardRepaintsOnlyTheNewRow()
+{
+    Fixture f;
+    QVERIFY(f.showActive());
+    f.action("NEWGAME")->trigger();
+    f.guess("5678");
+    f.guess("5679");
+    QCoreApplication::processEvents();
+    PaintRecorder recorder;
+    f.picture1()->installEventFilter(&recorder);
+    f.guess("1243");
+    QTRY_VERIFY(!recorder.regions.isEmpty());
+    QCoreApplication::processEvents();
+
+    const QRect third = f.picture1()->lineRect(2);
+    const int h = f.picture1()->lineHeight();
+    QCOMPARE(third.top(), f.picture1()->contentsRect().top() + 2 * h);
+    QVERIFY(third.height() >= h);
+    for (const QRegion &region : std::as_const(recorder.regions)) {
+        QVERIFY(third.contains(region.boundingRect()));
+        QVERIFY(region.boundingRect().bottom() < third.top() + 2 * h);
+    }
+    // What the window shows is what a full repaint of the board draws: the
+    // partial paint covered every pixel of the new row's glyphs.
+    auto *shown = dynamic_cast<QImage *>(f.window->backingStore()->paintDevice());
+    QVERIFY(shown);
+    const QRect place(f.picture1()->mapTo(f.window.get(), QPoint(0, 0)), f.picture1()->size());
+    const QImage onScreen = shown->copy(place).convertToFormat(QImage::Format_RGB32);
+    const QImage repainted = f.picture1()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(onScreen, repainted);
 }
 
 void TestStare1::clockLineStartsAtTabStop()
