@@ -22,9 +22,9 @@ namespace {
 
 // One event as the handler saw it.
 struct Seen {
-    QAccessible::Event type;
+    QAccessible::Event type = QAccessible::InvalidEvent;
     QPointer<QObject> object;    // the widget, or nullptr for a cell
-    QAccessible::Role role;      // of the interface the event is about
+    QAccessible::Role role = QAccessible::NoRole;  // of the interface the event is about
     QString name;
     QString description;
     QPointer<QWidget> focus;     // the focus widget when the event was raised
@@ -43,8 +43,11 @@ std::vector<Seen> g_seen;
 
 void record(QAccessibleEvent *event)
 {
-    Seen s{event->type(), event->object(), QAccessible::NoRole, QString(), QString(),
-           QApplication::focusWidget(), event->child()};
+    Seen s;
+    s.type = event->type();
+    s.object = event->object();
+    s.focus = QApplication::focusWidget();
+    s.child = event->child();
     if (QAccessibleInterface *iface = event->accessibleInterface()) {
         s.id = QAccessible::uniqueId(iface);
         s.role = iface->role();
