@@ -98,6 +98,9 @@ void EntryBox::inputMethodEvent(QInputMethodEvent *event)
 void EntryBox::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
+    // Any other focus-in, such as the one after a right-click's context menu,
+    // ends what a mouse press began.
+    m_focusClick = event->reason() == Qt::MouseFocusReason;
     switch (event->reason()) {
     case Qt::PopupFocusReason:
     case Qt::ActiveWindowFocusReason:
@@ -106,13 +109,9 @@ void EntryBox::focusInEvent(QFocusEvent *event)
         // another window: the player's digits and caret stay as they were, so
         // the next digit typed is added, not put in place of them.
         return;
-    case Qt::MouseFocusReason:
-        m_focusClick = true;
-        break;
     default:
-        break;
+        Text1_GotFocus();
     }
-    Text1_GotFocus();
 }
 
 void EntryBox::mouseReleaseEvent(QMouseEvent *event)

@@ -39,6 +39,15 @@ void typeIntoFocus(const char *keys)
     QTest::keyClicks(focus, keys);
 }
 
+// What the window makes of a right-click; Qt Test hands mouse events to the
+// widget itself, past the window, so none comes of them.
+void openContextMenu(QWidget *widget)
+{
+    const QPoint at = widget->rect().center();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &menuEvent);
+}
+
 QPoint titleCentre(QMenuBar *bar, QMenu *menu)
 {
     return bar->actionGeometry(menu->menuAction()).center();
@@ -58,6 +67,7 @@ enum class Move {
     Backtab,
     Click,
     ClickWhileFocused,
+    ClickAfterContextMenu,
 };
 
 } // namespace
@@ -128,11 +138,7 @@ void TestKeyboard::focusReturnKeepsDigits()
     case Return::ContextMenu: {
         bool seen = false;
         escapePopupWhenShown(this, &seen);
-        // What the window makes of a right-click; Qt Test hands mouse events
-        // to the widget itself, past the window.
-        const QPoint at = f.text1()->rect().center();
-        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, f.text1()->mapToGlobal(at));
-        QApplication::sendEvent(f.text1(), &menuEvent);
+        openContextMenu(f.text1());
         QTRY_VERIFY(seen);
         QTRY_VERIFY(!QApplication::activePopupWidget());
         break;
@@ -183,6 +189,8 @@ void TestKeyboard::focusMoveSelectsDigits_data()
     QTest::newRow("click from 確定") << Move::Click << "12" << "5";
     // A click in a box that already has the focus only places the caret.
     QTest::newRow("click in the focused box") << Move::ClickWhileFocused << "" << "125";
+    QTest::newRow("click after a right-click's context menu")
+        << Move::ClickAfterContextMenu << "" << "125";
 }
 
 void TestKeyboard::focusMoveSelectsDigits()
@@ -214,6 +222,20 @@ void TestKeyboard::focusMoveSelectsDigits()
         // Right of the text: the caret goes to its end.
         QTest::mouseClick(f.text1(), Qt::LeftButton, {}, f.text1()->rect().center());
         break;
+    case Move::ClickAfterContextMenu: {
+        // The right button's press brings the focus; its release goes to the
+        // menu, which is closed before the next click.
+        f.command1()->setFocus(Qt::TabFocusReason);
+        QTest::mousePress(f.text1(), Qt::RightButton);
+        bool seen = false;
+        escapePopupWhenShown(this, &seen);
+        openContextMenu(f.text1());
+        QTRY_VERIFY(seen);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        f.text1()->setCursorPosition(1);
+        QTest::mouseClick(f.text1(), Qt::LeftButton, {}, f.text1()->rect().center());
+        break;
+    }
     }
 
     QCOMPARE(QApplication::focusWidget(), f.text1());

@@ -6,7 +6,6 @@
 #include "printarea.h"
 #include "stare1fixture.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QBackingStore>
 #include <QPaintEvent>
