@@ -12,7 +12,7 @@ case "$mode" in
 esac
 
 packages=(cmake ninja-build g++ pkg-config
-          qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev
+          qt6-base-dev qt6-base-private-dev qt6-svg-dev libgl-dev libgtest-dev
           fonts-arphic-uming fonts-liberation2 qt6-translations-l10n python3-pil
           desktop-file-utils appstream dpkg-dev file lintian)
 

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 
+#include <utility>
+
 EntryBox::EntryBox(QWidget *parent) : QLineEdit(parent)
 {
     setMaxLength(4);
@@ -96,7 +98,30 @@ void EntryBox::inputMethodEvent(QInputMethodEvent *event)
 void EntryBox::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    Text1_GotFocus();
+    // Any other focus-in, such as the one after a right-click's context menu,
+    // ends what a mouse press began.
+    m_focusClick = event->reason() == Qt::MouseFocusReason;
+    switch (event->reason()) {
+    case Qt::PopupFocusReason:
+    case Qt::ActiveWindowFocusReason:
+    case Qt::MenuBarFocusReason:
+        // The focus only comes back after a menu, a context menu, a dialog or
+        // another window: the player's digits and caret stay as they were, so
+        // the next digit typed is added, not put in place of them.
+        return;
+    default:
+        Text1_GotFocus();
+    }
+}
+
+void EntryBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    // The press placed the caret; a click that brought the focus into the box
+    // selects the whole text as Tab does, unless the player dragged a selection.
+    const bool focusClick = std::exchange(m_focusClick, false);
+    if (focusClick && event->button() == Qt::LeftButton && !hasSelectedText())
+        Text1_GotFocus();
 }
 
 void EntryBox::dragEnterEvent(QDragEnterEvent *event)

@@ -21,14 +21,21 @@ public:
 
     // Lets the ten digits through; sets KeyAscii to 0 for every other character.
     static void Text1_KeyPress(std::int16_t &KeyAscii);
-    // Selects the whole text, so the next digit typed replaces it.
+    // Selects the whole text, so the next digit typed replaces it. Runs when the
+    // focus really moves into the box (Tab, Shift+Tab, a click, the window's first
+    // showing), not when it only comes back after a menu or another window closed.
     void Text1_GotFocus();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+
+private:
+    // The focus came with a mouse press that has not been released yet.
+    bool m_focusClick = false;
 };

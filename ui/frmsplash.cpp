@@ -3,19 +3,24 @@
 #include "stare1.h"
 #include "uifont.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 namespace {
 
 constexpr int kClientWidth = 366;
 constexpr int kClientHeight = 161;
 const QColor kMargin(255, 0, 0);
+const QString kLogoPath = QStringLiteral(":/splash/logo.svg");
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry,
                   const QString &text)
@@ -28,6 +33,27 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry,
     // A press on a label belongs to the label, not to the frame behind it.
     label->setAttribute(Qt::WA_NoMousePropagation);
     return label;
+}
+
+// The logo is a picture to a screen reader, named by the drawing's title. The
+// title is read only when a reader asks for it, not at start-up.
+class LogoAccessible final : public QAccessibleWidget {
+public:
+    explicit LogoAccessible(QWidget *logo) : QAccessibleWidget(logo, QAccessible::Graphic) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return LogoBox::logoTitle();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *logoFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("LogoBox") && object && object->isWidgetType())
+        return new LogoAccessible(static_cast<QWidget *>(object));
+    return nullptr;
 }
 
 } // namespace
@@ -53,7 +79,27 @@ void SplashFrame::mousePressEvent(QMouseEvent *event)
 
 LogoBox::LogoBox(QWidget *parent) : QWidget(parent)
 {
+    static const bool installed = (QAccessible::installFactory(logoFactory), true);
+    Q_UNUSED(installed);
     setAttribute(Qt::WA_NoMousePropagation);
+}
+
+QString LogoBox::logoTitle()
+{
+    static const QString title = [] {
+        QFile file(kLogoPath);
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        QXmlStreamReader svg(&file);
+        while (svg.readNextStartElement()) {
+            if (svg.name() == QLatin1String("title"))
+                return svg.readElementText().trimmed();
+            if (svg.name() != QLatin1String("svg"))
+                svg.skipCurrentElement();
+        }
+        return QString();
+    }();
+    return title;
 }
 
 LogoBox::~LogoBox() = default;
@@ -65,7 +111,7 @@ void LogoBox::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), palette().color(QPalette::Shadow));
     // Parsed at the first paint, after the window is on the screen, and once only.
     if (!m_logo)
-        m_logo = std::make_unique<QSvgRenderer>(QStringLiteral(":/splash/logo.svg"));
+        m_logo = std::make_unique<QSvgRenderer>(kLogoPath);
     if (m_logo->isValid())
         m_logo->render(&painter, QRectF(rect()));
 }
@@ -77,6 +123,8 @@ FrmSplash::FrmSplash(MainWindowFactory factory, QWidget *parent)
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString());
+    // The window has no title to show; a reader still names it.
+    setAccessibleName(QStringLiteral("猜數字遊戲"));
 
     // A thin fixed frame drawn around the client area.
     setFrameStyle(QFrame::WinPanel | QFrame::Raised);

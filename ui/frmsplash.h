@@ -26,12 +26,16 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 };
 
-// The logo box: the vector logo on the window-frame colour.
+// The logo box: the vector logo on the window-frame colour. A screen reader
+// reads it as a picture named by the logo's title.
 class LogoBox : public QWidget {
     Q_OBJECT
 public:
     explicit LogoBox(QWidget *parent = nullptr);
     ~LogoBox() override;
+
+    // The <title> of the logo drawing.
+    static QString logoTitle();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -2,11 +2,51 @@
 
 #include <QAccessible>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStylePainter>
 
 #include <algorithm>
+#include <utility>
+
+namespace {
+
+// What an announcement of log lines is to a screen reader. Qt 6.4 has no
+// announcement event; Orca (43) speaks a notification when it is shown, whatever
+// has the focus, and leaves its focus where it was. The notification hangs off
+// the log but is none of its lines.
+class LineAnnouncement final : public QAccessibleInterface {
+public:
+    explicit LineAnnouncement(LogView *log) : m_log(log) {}
+
+    void setLines(const QStringList &lines) { m_text = lines.join(QLatin1Char('\n')); }
+
+    bool isValid() const override { return !m_log.isNull(); }
+    QObject *object() const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(m_log.data());
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? m_text : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override { return QRect(); }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return {}; }
+
+private:
+    QPointer<LogView> m_log;
+    QString m_text;
+};
+
+} // namespace
 
 void LogModel::append(const QString &line)
 {
@@ -40,6 +80,12 @@ LogView::LogView(QWidget *parent) : QListView(parent), m_model(new LogModel(this
     setModel(m_model);
     setSelectionMode(SingleSelection);
     setUniformItemSizes(true);
+}
+
+LogView::~LogView()
+{
+    if (m_announcement)
+        QAccessible::deleteAccessibleInterface(m_announcement);
 }
 
 void LogView::addLine(const QString &line)
@@ -298,14 +344,45 @@ void LogView::selectionChanged(const QItemSelection &selected, const QItemSelect
     QAbstractItemView::selectionChanged(selected, deselected);
 }
 
+bool LogView::hasKeyboardFocus() const
+{
+    return hasFocus() || viewport()->hasFocus();
+}
+
 void LogView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     if (QAccessible::isActive() && current.isValid()) {
-        QAccessibleEvent event(this, QAccessible::Focus);
-        event.setChild(current.row());
-        QAccessible::updateAccessibility(&event);
+        if (hasKeyboardFocus()) {
+            QAccessibleEvent event(this, QAccessible::Focus);
+            event.setChild(current.row());
+            QAccessible::updateAccessibility(&event);
+        } else {
+            // A focus event here would claim the focus for the line while the
+            // keyboard stays on another control.
+            m_unannounced.append(current.data().toString());
+            if (!m_announceQueued) {
+                m_announceQueued = true;
+                QMetaObject::invokeMethod(this, &LogView::announcePending, Qt::QueuedConnection);
+            }
+        }
     }
     QAbstractItemView::currentChanged(current, previous);
+}
+
+void LogView::announcePending()
+{
+    m_announceQueued = false;
+    if (m_unannounced.isEmpty() || !QAccessible::isActive())
+        return;
+    if (!m_announcement)
+        m_announcement = QAccessible::registerAccessibleInterface(new LineAnnouncement(this));
+    auto *announcement = static_cast<LineAnnouncement *>(
+        QAccessible::accessibleInterface(m_announcement));
+    // All lines of one OK press in one announcement: a reader that gets two
+    // in a row may speak only the second.
+    announcement->setLines(std::exchange(m_unannounced, {}));
+    QAccessibleEvent shown(announcement, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 QSize LogView::viewportSizeHint() const

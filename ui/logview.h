@@ -9,6 +9,7 @@
 // and places every item again each time one is added.
 
 #include <QAbstractListModel>
+#include <QAccessible>
 #include <QListView>
 #include <QStringList>
 
@@ -28,10 +29,14 @@ private:
     QStringList m_lines;
 };
 
+// A line that becomes current while the log has the keyboard focus is told to
+// screen readers as the new focus; one that becomes current while the focus is
+// elsewhere (on 確定, after an OK press) is announced, and the focus stays put.
 class LogView : public QListView {
     Q_OBJECT
 public:
     explicit LogView(QWidget *parent = nullptr);
+    ~LogView() override;
 
     // Adds the line after the last one, leaving the selection as it is.
     void addLine(const QString &line);
@@ -42,6 +47,11 @@ public:
     QString line(int row) const;
     // The current line, or -1 before any line has been selected.
     int currentRow() const;
+
+    // Announces at once the lines waiting to be announced, which otherwise are,
+    // together, once the event at hand has been handled. The window calls it
+    // before a message box opens and the reader turns to the box.
+    void announcePending();
 
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
@@ -77,7 +87,13 @@ private:
     // or the viewport.
     QRect rowsRect(int first, int last) const;
 
+    bool hasKeyboardFocus() const;
+
     LogModel *m_model = nullptr;
     int m_rowHeight = 1;
     int m_contentsWidth = 0;
+    QStringList m_unannounced;
+    bool m_announceQueued = false;
+    // The notification that carries announced lines, once there is one.
+    QAccessible::Id m_announcement = 0;
 };

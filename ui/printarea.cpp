@@ -48,15 +48,6 @@ QRect PrintArea::lineRect(int index) const
     return QRect(area.left(), top, area.width(), depth).intersected(area);
 }
 
-void PrintArea::linesChanged()
-{
-    // A screen reader reads the printed lines as the area's description.
-    QStringList spoken;
-    for (const QString &line : std::as_const(m_lines))
-        spoken.append(line.simplified());
-    setAccessibleDescription(spoken.join(QLatin1Char('\n')));
-}
-
 int PrintArea::lineHeight() const
 {
     // One em, as in a Ming font whose character cell is its em square. A Latin

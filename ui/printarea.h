@@ -30,10 +30,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Called after every clear() and printLine(), once lines() holds the change.
+    virtual void linesChanged() {}
 
 private:
-    // Tells a screen reader what the area now shows.
-    void linesChanged();
-
     QStringList m_lines;
 };

@@ -1,18 +1,21 @@
 #include "stare1.h"
 
+#include "clockpanel.h"
 #include "entrybox.h"
+#include "historyboard.h"
 #include "logview.h"
-#include "printarea.h"
 #include "uifont.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -56,10 +59,11 @@ QLabel *makeCaption(QWidget *parent, const char *name, const QRect &geometry,
     return label;
 }
 
-PrintArea *makePrintArea(QWidget *parent, const char *name, const QRect &geometry,
-                         const QFont &font, const QColor &background, const QColor &text)
+template <typename Area>
+Area *makePrintArea(QWidget *parent, const char *name, const QRect &geometry, const QFont &font,
+                    const QColor &background, const QColor &text)
 {
-    auto *area = place(new PrintArea(parent), name, geometry);
+    auto *area = place(new Area(parent), name, geometry);
     area->setFont(font);
     area->setColors(background, text);
     return area;
@@ -82,6 +86,42 @@ void switchTimer(QTimer *timer, bool on)
         timer->stop();
     else if (!timer->isActive())
         timer->start();
+}
+
+// The OK button. It is no default button, so Enter typed in another control
+// never reaches it; but while it has the focus, Enter and keypad Enter press it
+// once each, as Space does.
+class OkButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+            QPushButton::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        // A held key presses once, not once per repeat.
+        if (!event->isAutoRepeat())
+            click();
+    }
+};
+
+// What a screen reader says the mascot shows.
+QString mascotDescription(game::Picture picture)
+{
+    switch (picture) {
+    case game::Picture::Fool01:
+        return QStringLiteral("草地上一個空的地洞");
+    case game::Picture::Fool02_6:
+        return QStringLiteral("地鼠從洞裡探出整個頭來,一雙螺旋眼,露出兩顆門牙");
+    case game::Picture::FoolHit:
+        return QStringLiteral("地鼠被打昏了,頭上冒著漩渦,腫了一個包,流著汗,吐出舌頭");
+    default:
+        return QStringLiteral("地鼠正從洞裡爬出來");
+    }
 }
 
 } // namespace
@@ -134,6 +174,18 @@ void Stare1::buildMenus()
     connect(m_NEWGAME, &QAction::triggered, this, [this] { m_game.NEWGAME_Click(); });
     connect(m_EXITGAME, &QAction::triggered, this, &Stare1::EXITGAME_Click);
     connect(m_ABOUT, &QAction::triggered, this, &Stare1::ABOUT_Click);
+
+    // F10 opens the first menu, as on GTK and Windows desktops. The menus have
+    // no other shortcut and no access key.
+    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, &Stare1::openFirstMenu);
+}
+
+void Stare1::openFirstMenu()
+{
+    menuBar()->setActiveAction(m_GAME->menuAction());
+    // With its first item highlighted, as the keyboard leaves an opened menu.
+    m_GAME->setActiveAction(m_NEWGAME);
 }
 
 void Stare1::buildControls()
@@ -149,7 +201,7 @@ void Stare1::buildControls()
     // Created from the bottom of the stack up: the labels and the mascot lie under
     // the list, the drawing areas, the entry box and the button where they overlap.
     m_Label1 = makeCaption(client, "Label1", QRect(0, 8, 161, 33),
-                           QStringLiteral("次數  號碼   A     B"),
+                           HistoryBoard::headerText(),
                            ui::mingFont(12, true, true));
     m_Label3 = makeCaption(client, "Label3", QRect(176, 256, 97, 25),
                            QStringLiteral("所用時間"), ui::mingFont(15.75, true, true));
@@ -161,11 +213,13 @@ void Stare1::buildControls()
 
     // Drawing areas keep their own colours, not the window's orange.
     const QPalette defaults = QApplication::palette();
-    m_Picture1 = makePrintArea(client, "Picture1", QRect(0, 32, 161, 253),
-                               ui::mingFont(14.25), defaults.color(QPalette::Window),
-                               defaults.color(QPalette::WindowText));
-    m_Picture3 = makePrintArea(client, "Picture3", QRect(272, 256, 145, 25),
-                               ui::mingFont(14.25, true), kClockBackground, kClockText);
+    m_Picture1 = makePrintArea<HistoryBoard>(client, "Picture1", QRect(0, 32, 161, 253),
+                                             ui::mingFont(14.25),
+                                             defaults.color(QPalette::Window),
+                                             defaults.color(QPalette::WindowText));
+    m_Picture3 = makePrintArea<ClockPanel>(client, "Picture3", QRect(272, 256, 145, 25),
+                                           ui::mingFont(14.25, true), kClockBackground,
+                                           kClockText);
 
     m_List1 = place(new LogView(client), "List1", QRect(240, 8, 209, 88));
     m_List1->addLine(QString::fromUtf8(game::text::kStartLog));
@@ -173,7 +227,7 @@ void Stare1::buildControls()
     m_Text1 = place(new EntryBox(client), "Text1", QRect(184, 120, 153, 27));
     m_Text1->setFont(ui::mingFont(14.25, true));
 
-    m_Command1 = place(new QPushButton(QStringLiteral("確定"), client), "Command1",
+    m_Command1 = place(new OkButton(QStringLiteral("確定"), client), "Command1",
                        QRect(184, 176, 137, 33));
     m_Command1->setFont(ui::mingFont(15.75, true));
     m_Command1->setAutoDefault(false);
@@ -311,6 +365,11 @@ void Stare1::setImage1(game::Picture picture)
     m_Image1->setPixmap(pixmap);
     if (!pixmap.isNull())
         m_Image1->resize(pixmap.deviceIndependentSize().toSize());
+    // Qt tells readers of every description set, changed or not; the animation
+    // sets a picture every 300 ms.
+    const QString description = mascotDescription(picture);
+    if (m_Image1->accessibleDescription() != description)
+        m_Image1->setAccessibleDescription(description);
 }
 
 void Stare1::setTimer1(bool on)
@@ -336,5 +395,7 @@ void Stare1::clearText1()
 void Stare1::showMessage(const std::string &text, const std::string &title,
                          game::MessageStyle style)
 {
+    // The lines of this OK press are heard before the box.
+    m_List1->announcePending();
     m_messageBox(this, qs(text), qs(title), style);
 }

@@ -10,9 +10,10 @@
 #include <functional>
 #include <memory>
 
+class ClockPanel;
 class EntryBox;
+class HistoryBoard;
 class LogView;
-class PrintArea;
 class QAction;
 class QLabel;
 class QMenu;
@@ -71,6 +72,7 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void openFirstMenu();
 
     std::unique_ptr<game::RandomSource> m_ownRandom;
     std::unique_ptr<game::Clock> m_ownClock;
@@ -79,13 +81,13 @@ private:
     bool m_shownOnce = false;
 
     QLabel *m_Label1 = nullptr;
-    PrintArea *m_Picture1 = nullptr;
+    HistoryBoard *m_Picture1 = nullptr;
     QLabel *m_Image1 = nullptr;
     LogView *m_List1 = nullptr;
     EntryBox *m_Text1 = nullptr;
     QPushButton *m_Command1 = nullptr;
     QLabel *m_Label3 = nullptr;
-    PrintArea *m_Picture3 = nullptr;
+    ClockPanel *m_Picture3 = nullptr;
     QTimer *m_Timer1 = nullptr;
     QTimer *m_Timer2 = nullptr;
 

@@ -2,12 +2,10 @@
 // whole games played through the menu, the entry box and the OK button.
 
 #include "entrybox.h"
-#include "fakes.h"
 #include "logview.h"
 #include "printarea.h"
-#include "stare1.h"
+#include "stare1fixture.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QBackingStore>
 #include <QPaintEvent>
@@ -26,59 +24,6 @@
 #include <memory>
 
 namespace {
-
-// A main window with the secret fixed to 1234 and message boxes recorded.
-struct Fixture {
-    FixedRandom random{secret1234()};
-    FixedClock clock;
-    std::vector<ShownBox> boxes;
-    std::function<void(const ShownBox &)> onBox;
-    std::unique_ptr<Stare1> window;
-
-    Fixture()
-    {
-        window = std::make_unique<Stare1>(
-            &random, &clock,
-            [this](QWidget *parent, const QString &text, const QString &title,
-                   game::MessageStyle style) {
-                QCOMPARE(parent, window.get());
-                boxes.push_back({text, title, style});
-                if (onBox)
-                    onBox(boxes.back());
-            });
-    }
-
-    bool showActive()
-    {
-        window->show();
-        window->activateWindow();
-        return QTest::qWaitForWindowActive(window.get());
-    }
-
-    template <typename T> T *get(const char *name) const
-    {
-        return window->findChild<T *>(QLatin1String(name));
-    }
-    QAction *action(const char *name) const { return get<QAction>(name); }
-    EntryBox *text1() const { return get<EntryBox>("Text1"); }
-    QPushButton *command1() const { return get<QPushButton>("Command1"); }
-    LogView *list1() const { return get<LogView>("List1"); }
-    PrintArea *picture1() const { return get<PrintArea>("Picture1"); }
-    PrintArea *picture3() const { return get<PrintArea>("Picture3"); }
-    QLabel *image1() const { return get<QLabel>("Image1"); }
-    QTimer *timer1() const { return get<QTimer>("Timer1"); }
-    QTimer *timer2() const { return get<QTimer>("Timer2"); }
-    QString lastLog() const { return list1()->line(list1()->count() - 1); }
-    const game::GameState &state() const { return window->game().state(); }
-
-    // Types the digits into the box as the player does and presses OK.
-    void guess(const char *digits)
-    {
-        QTest::mouseClick(text1(), Qt::LeftButton);
-        QTest::keyClicks(text1(), digits);
-        QTest::mouseClick(command1(), Qt::LeftButton);
-    }
-};
 
 QImage pictureImage(game::Picture picture)
 {
@@ -125,7 +70,6 @@ private slots:
     void printAreasPrintLineByLine();
     void boardRepaintsOnlyTheNewRow();
     void clockLineStartsAtTabStop();
-    void screenReaderReadsBoardAndClock();
     void winningGame();
     void losingGame();
     void enterInBoxDoesNotPressOk();
@@ -476,30 +420,6 @@ void TestStare1::clockLineStartsAtTabStop()
     QCOMPARE(countColour(image, red, 0, image.height(), 0) -
                  countColour(image, red, 0, image.height(), tab), 0);
     QVERIFY(countColour(image, red, 0, image.height(), tab) > 0);
-}
-
-void TestStare1::screenReaderReadsBoardAndClock()
-{
-    Fixture f;
-    QVERIFY(f.showActive());
-    f.action("NEWGAME")->trigger();
-    f.guess("5678");
-    f.guess("1243");
-    QMetaObject::invokeMethod(f.timer1(), "timeout");
-
-    QAccessibleInterface *board = QAccessible::queryAccessibleInterface(f.picture1());
-    QAccessibleInterface *clock = QAccessible::queryAccessibleInterface(f.picture3());
-    QAccessibleInterface *entry = QAccessible::queryAccessibleInterface(f.text1());
-    QVERIFY(board && clock && entry);
-    QVERIFY(!board->text(QAccessible::Name).isEmpty());
-    QVERIFY(!entry->text(QAccessible::Name).isEmpty());
-    QCOMPARE(clock->text(QAccessible::Name), QStringLiteral("所用時間"));
-    QCOMPARE(board->text(QAccessible::Description), QStringLiteral("1 5678 0 0\n2 1243 2 2"));
-    QCOMPARE(clock->text(QAccessible::Description), QStringLiteral("0:0:1"));
-
-    f.action("NEWGAME")->trigger();
-    QCOMPARE(board->text(QAccessible::Description), QString());
-    QCOMPARE(clock->text(QAccessible::Description), QString());
 }
 
 void TestStare1::winningGame()

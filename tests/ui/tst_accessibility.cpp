@@ -1,0 +1,592 @@
+// What a screen reader finds: the history board as a table, the clock panel as
+// a static text, the names and descriptions of the splash window, the logo and
+// the mascot, and the events the window raises while a game is played. Events
+// are caught by an update handler, in place of the platform's bridge.
+
+#include "clockpanel.h"
+#include "frmsplash.h"
+#include "historyboard.h"
+#include "logview.h"
+#include "stare1fixture.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+#include <private/qguiapplication_p.h>
+
+namespace {
+
+// One event as the handler saw it.
+struct Seen {
+    QAccessible::Event type = QAccessible::InvalidEvent;
+    QPointer<QObject> object;    // the widget, or nullptr for a cell
+    QAccessible::Role role = QAccessible::NoRole;  // of the interface the event is about
+    QString name;
+    QString description;
+    QPointer<QWidget> focus;     // the focus widget when the event was raised
+    int child = -1;
+    QAccessible::Id id = 0;
+    // Table changes
+    int modelChange = -1;
+    int firstRow = -1;
+    int lastRow = -1;
+    // Text changes
+    QString removed;
+    QString inserted;
+};
+
+std::vector<Seen> g_seen;
+
+void record(QAccessibleEvent *event)
+{
+    Seen s;
+    s.type = event->type();
+    s.object = event->object();
+    s.focus = QApplication::focusWidget();
+    s.child = event->child();
+    if (QAccessibleInterface *iface = event->accessibleInterface()) {
+        s.id = QAccessible::uniqueId(iface);
+        s.role = iface->role();
+        s.name = iface->text(QAccessible::Name);
+        s.description = iface->text(QAccessible::Description);
+    }
+    if (event->type() == QAccessible::TableModelChanged) {
+        auto *change = static_cast<QAccessibleTableModelChangeEvent *>(event);
+        s.modelChange = change->modelChangeType();
+        s.firstRow = change->firstRow();
+        s.lastRow = change->lastRow();
+    } else if (event->type() == QAccessible::TextUpdated) {
+        auto *change = static_cast<QAccessibleTextUpdateEvent *>(event);
+        s.removed = change->textRemoved();
+        s.inserted = change->textInserted();
+    }
+    g_seen.push_back(s);
+}
+
+std::vector<Seen> seenFrom(QObject *object, QAccessible::Event type)
+{
+    std::vector<Seen> out;
+    for (const Seen &s : g_seen) {
+        if (s.object == object && s.type == type)
+            out.push_back(s);
+    }
+    return out;
+}
+
+QAccessibleInterface *accessible(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+QStringList rowTexts(QAccessibleTableInterface *table, int row)
+{
+    QStringList texts;
+    for (int column = 0; column < table->columnCount(); ++column)
+        texts.append(table->cellAt(row, column)->text(QAccessible::Name));
+    return texts;
+}
+
+// Lets queued work (the clock's settled time, the log's announcements) run.
+void settle()
+{
+    QCoreApplication::processEvents();
+}
+
+// What readers were told by announcements, in order.
+QStringList announcements()
+{
+    QStringList told;
+    for (const Seen &s : g_seen) {
+        if (s.type == QAccessible::ObjectShow && s.role == QAccessible::Notification)
+            told.append(s.name);
+    }
+    return told;
+}
+
+// Focus events about anything but the control with the keyboard focus.
+QStringList strayFocusEvents()
+{
+    QStringList stray;
+    for (const Seen &s : g_seen) {
+        if (s.type == QAccessible::Focus && s.object != s.focus)
+            stray.append(QStringLiteral("%1 child %2 (focus on %3)")
+                             .arg(s.object ? s.object->objectName() : QStringLiteral("?"))
+                             .arg(s.child)
+                             .arg(s.focus ? s.focus->objectName() : QStringLiteral("none")));
+    }
+    return stray;
+}
+
+// Types the digits into the box and presses 確定 by the key, all from the keyboard.
+void guessByKeyboard(Fixture &f, const char *digits, Qt::Key press)
+{
+    f.text1()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(QApplication::focusWidget(), digits);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.command1());
+    QTest::keyClick(f.command1(), press);
+}
+
+} // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void rowFields_data();
+    void rowFields();
+    void boardIsATable();
+    void boardCellsLieOnTheirRows();
+    void boardRowEvents();
+    void clockIsStaticText();
+    void clockEventsOnlyWithFocus();
+    void okPressAnnouncesNewestLine_data();
+    void okPressAnnouncesNewestLine();
+    void gameEndAnnouncedBeforeBox();
+    void focusedLogFollowsCurrentLine();
+    void focusEventsOnlyForTheFocusedControl();
+    void splashAndLogoNames();
+    void mascotDescriptions();
+    void mascotAnimationToldOncePerPicture();
+};
+
+void TestAccessibility::initTestCase()
+{
+    // Widgets raise events only while accessibility is active; the offscreen
+    // platform has no bridge that would switch it on.
+    QPlatformAccessibility *platform =
+        QGuiApplicationPrivate::platformIntegration()->accessibility();
+    QVERIFY(platform);
+    platform->setActive(true);
+    QVERIFY(QAccessible::isActive());
+    QAccessible::installUpdateHandler(record);
+}
+
+void TestAccessibility::init()
+{
+    g_seen.clear();
+}
+
+void TestAccessibility::rowFields_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("first row") << "   1    1243     2     2"
+                               << QStringList{"1", "1243", "2", "2"};
+    QTest::newRow("tenth row") << " 10    5678     0     0" << QStringList{"10", "5678", "0", "0"};
+    QTest::newRow("guess starting with 0") << "   3    0123     0     1"
+                                           << QStringList{"3", "0123", "0", "1"};
+    QTest::newRow("blank") << "" << QStringList{"", "", "", ""};
+    QTest::newRow("short row") << "  7  12" << QStringList{"7", "12", "", ""};
+}
+
+void TestAccessibility::rowFields()
+{
+    QFETCH(QString, row);
+    QFETCH(QStringList, fields);
+    QCOMPARE(HistoryBoard::rowFields(row), fields);
+}
+
+void TestAccessibility::boardIsATable()
+{
+    Fixture f;
+    QVERIFY(f.showActive());
+    QAccessibleInterface *board = accessible(f.picture1());
+    QVERIFY(board);
+    QCOMPARE(board->role(), QAccessible::Table);
+    QCOMPARE(board->text(QAccessible::Name), QStringLiteral("猜過的號碼"));
+    QAccessibleTableInterface *table = board->tableInterface();
+    QVERIFY(table);
+
+    f.action("NEWGAME")->trigger();
+    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(table->columnCount(), 4);
+    QCOMPARE(table->cellAt(0, 0), nullptr);
+
+    f.guess("5678");
+    f.guess("12");  // not counted: no row
+    f.guess("1243");
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(rowTexts(table, 0), QStringList({"1", "5678", "0", "0"}));
+    QCOMPARE(rowTexts(table, 1), QStringList({"2", "1243", "2", "2"}));
+    QCOMPARE(table->cellAt(2, 0), nullptr);
+    QCOMPARE(table->cellAt(0, 4), nullptr);
+
+    // Column headers, as the table and each cell give them.
+    const QStringList headers{"次數", "號碼", "A", "B"};
+    for (int column = 0; column < 4; ++column) {
+        QCOMPARE(table->columnDescription(column), headers[column]);
+        QAccessibleInterface *cell = table->cellAt(1, column);
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        QAccessibleTableCellInterface *c = cell->tableCellInterface();
+        QVERIFY(c);
+        QCOMPARE(c->rowIndex(), 1);
+        QCOMPARE(c->columnIndex(), column);
+        QCOMPARE(c->table(), board);
+        const QList<QAccessibleInterface *> header = c->columnHeaderCells();
+        QCOMPARE(header.size(), 1);
+        QCOMPARE(header[0]->role(), QAccessible::ColumnHeader);
+        QCOMPARE(header[0]->text(QAccessible::Name), headers[column]);
+    }
+
+    // Children: the headers first, then the cells row by row, each one object.
+    QCOMPARE(board->childCount(), 12);
+    for (int i = 0; i < board->childCount(); ++i) {
+        QAccessibleInterface *child = board->child(i);
+        QVERIFY(child);
+        QCOMPARE(child->parent(), board);
+        QCOMPARE(board->indexOfChild(child), i);
+        if (i < 4)
+            QCOMPARE(child, table->cellAt(0, i)->tableCellInterface()->columnHeaderCells()[0]);
+        else
+            QCOMPARE(child, table->cellAt(i / 4 - 1, i % 4));
+    }
+
+    // A new game clears the board: the old cells are gone for a reader.
+    QAccessibleInterface *oldCell = table->cellAt(0, 1);
+    const QAccessible::Id oldId = QAccessible::uniqueId(oldCell);
+    f.action("NEWGAME")->trigger();
+    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(board->childCount(), 4);
+    QCOMPARE(table->cellAt(0, 1), nullptr);
+    QCOMPARE(QAccessible::accessibleInterface(oldId), nullptr);
+    f.guess("9876");
+    QCOMPARE(rowTexts(table, 0), QStringList({"1", "9876", "0", "0"}));
+    QVERIFY(QAccessible::uniqueId(table->cellAt(0, 1)) != oldId);
+}
+
+void TestAccessibility::boardCellsLieOnTheirRows()
+{
+    Fixture f;
+    QVERIFY(f.showActive());
+    f.action("NEWGAME")->trigger();
+    f.guess("5678");
+    f.guess("1243");
+    QAccessibleTableInterface *table = accessible(f.picture1())->tableInterface();
+    const QRect inside(f.picture1()->mapToGlobal(f.picture1()->contentsRect().topLeft()),
+                       f.picture1()->contentsRect().size());
+    for (int row = 0; row < 2; ++row) {
+        int right = inside.left();
+        for (int column = 0; column < 4; ++column) {
+            const QRect r = table->cellAt(row, column)->rect();
+            const QString where = QStringLiteral("row %1 column %2").arg(row).arg(column);
+            QVERIFY2(inside.contains(r), qPrintable(where));
+            QVERIFY2(r.left() >= right, qPrintable(where));
+            QCOMPARE(r.height(), f.picture1()->lineHeight());
+            QCOMPARE(r.top(), inside.top() + row * f.picture1()->lineHeight());
+            right = r.right();
+            // A reader pointing there finds the same cell.
+            QCOMPARE(accessible(f.picture1())->childAt(r.center().x(), r.center().y()),
+                     table->cellAt(row, column));
+        }
+    }
+}
+
+void TestAccessibility::boardRowEvents()
+{
+    Fixture f;
+    QVERIFY(f.showActive());
+    HistoryBoard *board = f.get<HistoryBoard>("Picture1");
+    f.action("NEWGAME")->trigger();
+    f.guess("5678");
+    f.guess("1243");
+
+    // Each counted guess: one row inserted, and its four cells added.
+    auto changes = seenFrom(board, QAccessible::TableModelChanged);
+    QCOMPARE(changes.size(), size_t(2));
+    for (int row = 0; row < 2; ++row) {
+        QCOMPARE(changes[row].modelChange, int(QAccessibleTableModelChangeEvent::RowsInserted));
+        QCOMPARE(changes[row].firstRow, row);
+        QCOMPARE(changes[row].lastRow, row);
+    }
+    QStringList created;
+    for (const Seen &s : g_seen) {
+        if (s.type == QAccessible::ObjectCreated && s.role == QAccessible::Cell)
+            created.append(s.name);
+    }
+    QCOMPARE(created, QStringList({"1", "5678", "0", "0", "2", "1243", "2", "2"}));
+
+    // A rejected entry adds no row.
+    g_seen.clear();
+    f.guess("11");
+    QVERIFY(seenFrom(board, QAccessible::TableModelChanged).empty());
+
+    // A new game removes every row at once; a second one has nothing to remove.
+    f.action("NEWGAME")->trigger();
+    changes = seenFrom(board, QAccessible::TableModelChanged);
+    QCOMPARE(changes.size(), size_t(1));
+    QCOMPARE(changes[0].modelChange, int(QAccessibleTableModelChangeEvent::RowsRemoved));
+    QCOMPARE(changes[0].firstRow, 0);
+    QCOMPARE(changes[0].lastRow, 1);
+    g_seen.clear();
+    f.action("NEWGAME")->trigger();
+    QVERIFY(seenFrom(board, QAccessible::TableModelChanged).empty());
+}
+
+void TestAccessibility::clockIsStaticText()
+{
+    Fixture f;
+    QVERIFY(f.showActive());
+    QAccessibleInterface *clock = accessible(f.picture3());
+    QVERIFY(clock);
+    QCOMPARE(clock->role(), QAccessible::StaticText);
+    QCOMPARE(clock->text(QAccessible::Name), QStringLiteral("所用時間"));
+    QAccessibleTextInterface *text = clock->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 0);
+
+    f.action("NEWGAME")->trigger();
+    for (int i = 0; i < 65; ++i)
+        QMetaObject::invokeMethod(f.timer1(), "timeout");
+    QCOMPARE(text->characterCount(), 5);
+    QCOMPARE(text->text(0, 5), QStringLiteral("0:1:5"));
+    QCOMPARE(text->text(2, 3), QStringLiteral("1"));
+
+    // The characters stand where the time is drawn, after the tab.
+    const QRect panel(f.picture3()->mapToGlobal(QPoint(0, 0)), f.picture3()->size());
+    const QRect first = text->characterRect(0);
+    QVERIFY(panel.contains(first));
+    QVERIFY(first.left() >= panel.left() + int(f.picture3()->tabStop()));
+    QVERIFY(text->characterRect(1).left() >= first.right());
+    QCOMPARE(text->offsetAtPoint(text->characterRect(3).center()), 3);
+    QCOMPARE(text->offsetAtPoint(panel.topLeft()), -1);
+
+    f.action("NEWGAME")->trigger();
+    QCOMPARE(text->characterCount(), 0);
+    QCOMPARE(text->text(0, 5), QString());
+}
+
+void TestAccessibility::clockEventsOnlyWithFocus()
+{
+    Fixture f;
+    QVERIFY(f.showActive());
+    ClockPanel *clock = f.get<ClockPanel>("Picture3");
+    f.action("NEWGAME")->trigger();
+    settle();
+    QVERIFY(!clock->hasFocus());
+    g_seen.clear();
+    for (int i = 0; i < 3; ++i) {
+        QMetaObject::invokeMethod(f.timer1(), "timeout");
+        settle();
+    }
+    QCOMPARE(clock->shownTime(), QStringLiteral("0:0:3"));
+    for (const Seen &s : g_seen)
+        QVERIFY2(s.object != clock, qPrintable(QString::number(s.type)));
+
+    // With the focus on the panel, each tick tells the new time, once.
+    clock->setFocus(Qt::TabFocusReason);
+    g_seen.clear();
+    QMetaObject::invokeMethod(f.timer1(), "timeout");
+    settle();
+    auto updates = seenFrom(clock, QAccessible::TextUpdated);
+    QCOMPARE(updates.size(), size_t(1));
+    QCOMPARE(updates[0].removed, QStringLiteral("0:0:3"));
+    QCOMPARE(updates[0].inserted, QStringLiteral("0:0:4"));
+
+    // A new game empties the panel.
+    g_seen.clear();
+    f.action("NEWGAME")->trigger();
+    settle();
+    updates = seenFrom(clock, QAccessible::TextUpdated);
+    QCOMPARE(updates.size(), size_t(1));
+    QCOMPARE(updates[0].removed, QStringLiteral("0:0:4"));
+    QCOMPARE(updates[0].inserted, QString());
+
+    // Focus gone: silent again.
+    f.text1()->setFocus(Qt::TabFocusReason);
+    g_seen.clear();
+    QMetaObject::invokeMethod(f.timer1(), "timeout");
+    settle();
+    QVERIFY(seenFrom(clock, QAccessible::TextUpdated).empty());
+}
+
+void TestAccessibility::okPressAnnouncesNewestLine_data()
+{
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<int>("key");
+    QTest::newRow("counted guess, Space") << "5678" << int(Qt::Key_Space);
+    QTest::newRow("counted guess, Enter") << "1243" << int(Qt::Key_Return);
+    QTest::newRow("short entry, Space") << "12" << int(Qt::Key_Space);
+}
+
+void TestAccessibility::okPressAnnouncesNewestLine()
+{
+    QFETCH(QString, digits);
+    QFETCH(int, key);
+    Fixture f;
+    QVERIFY(f.showActive());
+    f.action("NEWGAME")->trigger();
+    g_seen.clear();
+
+    guessByKeyboard(f, qPrintable(digits), Qt::Key(key));
+    // The line waits for the press to be handled, then is told once.
+    QVERIFY(announcements().isEmpty());
+    settle();
+    QCOMPARE(announcements(), QStringList(f.lastLog()));
+    QCOMPARE(f.list1()->currentRow(), f.list1()->count() - 1);
+
+    // The focus stays on 確定, for the player and for a reader alike.
+    QCOMPARE(QApplication::focusWidget(), f.command1());
+    QCOMPARE(strayFocusEvents(), QStringList());
+    QVERIFY(seenFrom(f.list1(), QAccessible::Focus).empty());
+
+    // The announcement hangs off the log and is none of its lines.
+    QAccessibleInterface *log = accessible(f.list1());
+    QAccessibleInterface *announcement = nullptr;
+    for (const Seen &s : g_seen) {
+        if (s.role == QAccessible::Notification)
+            announcement = QAccessible::accessibleInterface(s.id);
+    }
+    QVERIFY(announcement);
+    QCOMPARE(announcement->parent(), log);
+    QCOMPARE(log->indexOfChild(announcement), -1);
+    QCOMPARE(log->childCount(), f.list1()->count());
+}
+
+void TestAccessibility::gameEndAnnouncedBeforeBox()
+{
+    Fixture f;
+    QVERIFY(f.showActive());
+    f.action("NEWGAME")->trigger();
+    settle();
+    g_seen.clear();
+    QStringList toldBeforeBox;
+    f.onBox = [&](const ShownBox &) { toldBeforeBox = announcements(); };
+
+    guessByKeyboard(f, "1234", Qt::Key_Space);
+    QCOMPARE(f.boxes.size(), size_t(1));
+    // The hint and the win line, in one announcement, before the box opens.
+    const int n = f.list1()->count();
+    QCOMPARE(toldBeforeBox, QStringList(f.list1()->line(n - 2) + "\n" + f.list1()->line(n - 1)));
+    QVERIFY(toldBeforeBox[0].contains(QStringLiteral("4  A  0  B")));
+    // Nothing is told twice once the press is over.
+    settle();
+    QCOMPARE(announcements(), toldBeforeBox);
+    QCOMPARE(strayFocusEvents(), QStringList());
+}
+
+void TestAccessibility::focusedLogFollowsCurrentLine()
+{
+    Fixture f;
+    QVERIFY(f.showActive());
+    f.guess("12");
+    f.guess("34");
+    settle();
+    LogView *log = f.list1();
+    log->setFocus(Qt::TabFocusReason);
+    g_seen.clear();
+
+    // With the focus in the log, the reader's focus follows the current line.
+    QTest::keyClick(log, Qt::Key_Up);
+    settle();
+    QCOMPARE(log->currentRow(), 1);
+    const auto focus = seenFrom(log, QAccessible::Focus);
+    QCOMPARE(focus.size(), size_t(1));
+    QCOMPARE(focus[0].child, 1);
+    QCOMPARE(focus[0].name, log->line(1));
+    QVERIFY(announcements().isEmpty());
+
+    // A line logged meanwhile becomes current and takes the reader's focus.
+    g_seen.clear();
+    static_cast<game::GameWindow &>(*f.window).AppendLog("新的一行");
+    settle();
+    QCOMPARE(seenFrom(log, QAccessible::Focus).size(), size_t(1));
+    QCOMPARE(seenFrom(log, QAccessible::Focus)[0].name, QStringLiteral("新的一行"));
+    QVERIFY(announcements().isEmpty());
+    QCOMPARE(strayFocusEvents(), QStringList());
+}
+
+void TestAccessibility::focusEventsOnlyForTheFocusedControl()
+{
+    // A whole lost game from the keyboard: ten guesses and the end box.
+    Fixture f;
+    QVERIFY(f.showActive());
+    f.action("NEWGAME")->trigger();
+    for (int i = 0; i < 10; ++i) {
+        guessByKeyboard(f, "5678", i % 2 ? Qt::Key_Space : Qt::Key_Return);
+        settle();
+    }
+    QCOMPARE(f.boxes.size(), size_t(1));
+    QCOMPARE(f.picture1()->lines().size(), 10);
+    QCOMPARE(announcements().size(), 10);
+    QVERIFY(announcements().last().endsWith(QStringLiteral("答案是1234")));
+    QCOMPARE(strayFocusEvents(), QStringList());
+}
+
+void TestAccessibility::splashAndLogoNames()
+{
+    auto splash = std::make_unique<FrmSplash>([]() -> Stare1 * { return nullptr; });
+    QCOMPARE(accessible(splash.get())->text(QAccessible::Name), QStringLiteral("猜數字遊戲"));
+    QAccessibleInterface *logo = accessible(splash->findChild<LogoBox *>("Picture1"));
+    QVERIFY(logo);
+    QCOMPARE(logo->role(), QAccessible::Graphic);
+    // The title of assets/logo.svg.
+    QCOMPARE(LogoBox::logoTitle(), QStringLiteral("猜數字"));
+    QCOMPARE(logo->text(QAccessible::Name), QStringLiteral("猜數字"));
+}
+
+void TestAccessibility::mascotDescriptions()
+{
+    Fixture f;
+    QVERIFY(f.showActive());
+    QLabel *mascot = f.image1();
+    QAccessibleInterface *image = accessible(mascot);
+    f.action("NEWGAME")->trigger();
+    QCOMPARE(image->role(), QAccessible::Graphic);
+    QCOMPARE(image->text(QAccessible::Name), QStringLiteral("地鼠"));
+    const QString idle = image->text(QAccessible::Description);
+    QVERIFY(!idle.isEmpty());
+
+    // The win picture is described as what it shows, the loss picture too, and
+    // each differently from the other pictures.
+    f.guess("1234");
+    const QString win = image->text(QAccessible::Description);
+    QVERIFY(win.contains(QStringLiteral("地鼠")));
+    QVERIFY(win != idle);
+
+    f.action("NEWGAME")->trigger();
+    QCOMPARE(image->text(QAccessible::Description), idle);
+    for (int i = 0; i < 10; ++i)
+        f.guess("5678");
+    const QString loss = image->text(QAccessible::Description);
+    QVERIFY(loss.contains(QStringLiteral("地鼠")));
+    QVERIFY(loss != win);
+    QVERIFY(loss != idle);
+
+}
+
+void TestAccessibility::mascotAnimationToldOncePerPicture()
+{
+    // The first animation of a window shows all seven frames, then the hole.
+    Fixture f;
+    QVERIFY(f.showActive());
+    QLabel *mascot = f.image1();
+    QTest::mouseClick(f.command1(), Qt::LeftButton);
+    for (int tick = 0; tick < 8; ++tick)
+        QMetaObject::invokeMethod(f.timer2(), "timeout");
+    QVERIFY(!f.timer2()->isActive());
+
+    QStringList told;
+    for (const Seen &s : seenFrom(mascot, QAccessible::DescriptionChanged))
+        told.append(s.description);
+    QCOMPARE(told.size(), 3);
+    const QString climbing = told[0];
+    QVERIFY(!climbing.isEmpty());
+    // Frame 6 is the win picture, and is told as such.
+    f.action("NEWGAME")->trigger();
+    const QString idle = accessible(mascot)->text(QAccessible::Description);
+    f.guess("1234");
+    QCOMPARE(told[1], accessible(mascot)->text(QAccessible::Description));
+    QCOMPARE(told[2], idle);
+    QVERIFY(climbing != told[1] && climbing != idle);
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
