@@ -3,6 +3,9 @@
 // get in. Every typed character goes through Text1_KeyPress first, with the
 // character code of the classic keyboard model (Backspace 8, Enter 13, Escape 27,
 // Ctrl+letter 1..26); keys that make no character keep their editing effect.
+// Whatever else changes the text (paste, Undo and Redo, setText, a screen
+// reader's edits) is refused by the box's validator unless it leaves 0 to 4 ASCII
+// digits.
 
 #include <QLineEdit>
 

@@ -31,7 +31,7 @@ using testing_fakes::FakeWindow;
 using testing_fakes::Message;
 
 constexpr unsigned long long kDefaultSeed = 20240610;
-constexpr unsigned long long kDefaultSteps = 20000;
+constexpr unsigned long long kDefaultSteps = 100000;
 constexpr std::size_t kEventsShownOnFailure = 12;
 
 unsigned long long fromEnvironment(const char *name, unsigned long long fallback)
@@ -295,11 +295,12 @@ protected:
         ASSERT_EQ(window.timer1, model.clockOn) << where(step);
         ASSERT_EQ(window.timer2, model.animationOn) << where(step);
         ASSERT_EQ(window.messages.size(), model.messages.size()) << where(step);
-        for (std::size_t i = 0; i < model.messages.size(); ++i) {
+        for (std::size_t i = messagesChecked; i < model.messages.size(); ++i) {
             ASSERT_EQ(window.messages[i].text, model.messages[i].text) << where(step);
             ASSERT_EQ(window.messages[i].title, model.messages[i].title) << where(step);
             ASSERT_EQ(window.messages[i].style, model.messages[i].style) << where(step);
         }
+        messagesChecked = model.messages.size();
         ASSERT_EQ(random.seeds.size(), model.newGames) << where(step);
         ASSERT_EQ(random.overrun, 0u) << where(step);
     }
@@ -308,6 +309,7 @@ protected:
     const unsigned long long steps;
     std::mt19937_64 rng;
     std::deque<std::string> recent;
+    std::size_t messagesChecked = 0;
     // Per game, how often OK is pressed with the secret itself (in percent):
     // never, so that games run to the tenth guess, now and then, or often.
     int guessSecret = 0;
