@@ -36,10 +36,15 @@ public:
 
     State validate(QString &input, int &pos) const override
     {
-        if (isDigitsOnly(input))
+        if (isDigitsOnly(input)) {
             m_held = input;
-        else
+        } else {
+            // Refused: the text held before, the caret where the change began.
+            const auto unchanged =
+                std::mismatch(m_held.cbegin(), m_held.cend(), input.cbegin(), input.cend()).first;
+            pos = std::min(pos, static_cast<int>(unchanged - m_held.cbegin()));
             input = m_held;
+        }
         pos = std::clamp(pos, 0, static_cast<int>(input.size()));
         return Acceptable;
     }

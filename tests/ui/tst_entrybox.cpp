@@ -361,6 +361,8 @@ void TestEntryBox::menuUndoRedoKeepDigitsOnly_data()
         << QStringList{"type 12", "undo", "redo"} << "12" << 2;
     QTest::newRow("a paste undone and redone")
         << QStringList{"type 1", "paste 23", "undo"} << "1" << 1;
+    QTest::newRow("a refused paste leaves the caret where it was")
+        << QStringList{"type 12", "home", "paste ab"} << "12" << 0;
     QTest::newRow("undo after a refused paste")
         << QStringList{"paste 7", "paste x", "type 8", "undo"} << "7" << 1;
 }
