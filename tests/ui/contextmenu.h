@@ -27,11 +27,17 @@ inline QAction *lineEditEntry(QMenu *menu, const char *label)
     return nullptr;
 }
 
+// Closes the menu if it is still open; it deletes itself.
+inline void closeMenu(QMenu *menu)
+{
+    if (menu->isVisible())
+        menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Clicks the entry; the menu closes and is deleted.
 inline void clickEntry(QMenu *menu, QAction *action)
 {
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-    if (menu->isVisible())
-        menu->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeMenu(menu);
 }

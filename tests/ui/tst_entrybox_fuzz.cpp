@@ -282,8 +282,10 @@ private:
     {
         QClipboard *clipboard = QGuiApplication::clipboard();
         const QString text = randomText();
+        static const char *const ways[] = {"paste()",  "Shift+Insert", "Ctrl+V",
+                                           "Paste key", "the menu",     "middle click"};
         const int way = pick(0, 5);
-        note(QStringLiteral("paste %1 by way %2").arg(shown(text)).arg(way));
+        note(QStringLiteral("paste %1 by %2").arg(shown(text), QLatin1String(ways[way])));
         if (way == 5) {
             // The X11 selection: a middle click pastes it where supported.
             if (clipboard->supportsSelection())
@@ -342,18 +344,17 @@ private:
         for (QAction *action : menu->actions())
             if (!action->isSeparator() && action->isEnabled() && !action->menu())
                 enabled.append(action);
-        QAction *chosen = label ? lineEditEntry(menu, label)
-            : !enabled.isEmpty() && !chance(0.05)
-            ? enabled.at(pick(0, static_cast<int>(enabled.size()) - 1))
-            : nullptr;
+        QAction *chosen = nullptr;
+        if (label)
+            chosen = lineEditEntry(menu, label);
+        else if (!enabled.isEmpty() && !chance(0.05))
+            chosen = enabled.at(pick(0, static_cast<int>(enabled.size()) - 1));
         if (!label)
             note(QStringLiteral("menu %1").arg(chosen ? chosen->text() : QStringLiteral("closed")));
-        if (chosen && chosen->isEnabled()) {
+        if (chosen && chosen->isEnabled())
             clickEntry(menu, chosen);
-        } else {
-            menu->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        else
+            closeMenu(menu);
     }
 
     void contextMenuAction()
