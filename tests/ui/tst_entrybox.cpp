@@ -347,7 +347,7 @@ void TestEntryBox::menuUndoRedoKeepDigitsOnly_data()
 
     // Steps: "type <keys>", "paste <clipboard>" (the menu's Paste), "undo" and
     // "redo" (the menu's entries), and the keys "home" and "shift+left".
-    QTest::newRow("redo leaves the caret past the end")
+    QTest::newRow("redo that would leave the caret past the end")
         << QStringList{"paste 5", "type 0", "home", "undo", "undo", "redo", "type 7"}
         << "57" << 2;
     QTest::newRow("redo of a selection replaced leftwards, then a digit")
@@ -359,7 +359,7 @@ void TestEntryBox::menuUndoRedoKeepDigitsOnly_data()
         << 4;
     QTest::newRow("typed digits undone and redone")
         << QStringList{"type 12", "undo", "redo"} << "12" << 2;
-    QTest::newRow("a paste undone and redone")
+    QTest::newRow("a paste undone")
         << QStringList{"type 1", "paste 23", "undo"} << "1" << 1;
     QTest::newRow("a refused paste leaves the caret where it was")
         << QStringList{"type 12", "home", "paste ab"} << "12" << 0;
