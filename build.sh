@@ -36,3 +36,15 @@ if [ "$mode" = play ]; then
   exec "./$build/ui/guessnumber"
 fi
 ctest --test-dir "$build" --output-on-failure --timeout 300
+
+# The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer
+# in a folder of its own; any finding, a leak included, fails the run. (For full
+# stacks through Qt in a leak report, rerun with fast_unwind_on_malloc=0 added.)
+sanitize="-fsanitize=address,undefined"
+export ASAN_OPTIONS=detect_leaks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cmake -S . -B "$build-asan" -G Ninja \
+      -DCMAKE_CXX_FLAGS="$sanitize -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
+      -DCMAKE_EXE_LINKER_FLAGS="$sanitize"
+cmake --build "$build-asan" --parallel
+ctest --test-dir "$build-asan" --output-on-failure --timeout 600

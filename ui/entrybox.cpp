@@ -1,20 +1,68 @@
 #include "entrybox.h"
 
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QRegularExpressionValidator>
+#include <QMenu>
+#include <QValidator>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxLength = 4;
+
+bool isDigitsOnly(const QString &text)
+{
+    return text.size() <= kMaxLength
+        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The one guard of the box's text. QLineEdit hands every change of its text to
+// the validator, whatever made it: typing, input methods, paste of any kind, drop,
+// Undo and Redo, the context menu, setText and the accessibility interface (whose
+// insertText and replaceText go through setText). What QLineEdit does with an
+// Invalid answer depends on the path: an edit is taken back, but after Undo, Redo
+// or setText the text is kept as it is. So this validator never answers Invalid:
+// a text that is not 0 to 4 ASCII digits is replaced by the text the box held
+// before the change, which refuses the change whole on every path. Undo and Redo
+// can also leave the caret past the end of the text, where the next insertion
+// would pad the text with spaces; the caret is put back within the text.
+class DigitsOnly final : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &pos) const override
+    {
+        if (isDigitsOnly(input)) {
+            m_held = input;
+        } else {
+            // Refused: the text held before, the caret where the change began.
+            const auto unchanged =
+                std::mismatch(m_held.cbegin(), m_held.cend(), input.cbegin(), input.cend()).first;
+            pos = std::min(pos, static_cast<int>(unchanged - m_held.cbegin()));
+            input = m_held;
+        }
+        pos = std::clamp(pos, 0, static_cast<int>(input.size()));
+        return Acceptable;
+    }
+
+private:
+    // Every text the box takes passes through validate() first, so this is the
+    // box's current text between two changes.
+    mutable QString m_held;
+};
+
+} // namespace
 
 #include <utility>
 
 EntryBox::EntryBox(QWidget *parent) : QLineEdit(parent)
 {
-    setMaxLength(4);
-    // Pasting (context menu, Shift+Insert, the X11 selection) bypasses the key
-    // filter; the validator refuses any result that is not digits only.
-    setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,4}")), this));
+    setMaxLength(kMaxLength);
+    setValidator(new DigitsOnly(this));
     setAcceptDrops(false);
 }
 
@@ -122,6 +170,28 @@ void EntryBox::mouseReleaseEvent(QMouseEvent *event)
     const bool focusClick = std::exchange(m_focusClick, false);
     if (focusClick && event->button() == Qt::LeftButton && !hasSelectedText())
         Text1_GotFocus();
+}
+
+void EntryBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    // QLineEdit's own menu, shown as QLineEdit shows it.
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString redo = QLineEdit::tr("&Redo");
+    for (QAction *action : menu->actions()) {
+        if (action->text().startsWith(redo))
+            connect(action, &QAction::triggered, this, &EntryBox::dropSelectionOutsideText);
+    }
+    menu->popup(event->globalPos());
+}
+
+// Redoing the removal of a selection that was made leftwards (Shift+Left, a drag
+// to the left) leaves QLineEdit with a selection that starts before the text; the
+// next digit typed or pasted would then replace the wrong characters.
+void EntryBox::dropSelectionOutsideText()
+{
+    if (hasSelectedText() && (selectionStart() < 0 || selectionEnd() > text().size()))
+        deselect();
 }
 
 void EntryBox::dragEnterEvent(QDragEnterEvent *event)

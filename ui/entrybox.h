@@ -3,6 +3,9 @@
 // get in. Every typed character goes through Text1_KeyPress first, with the
 // character code of the classic keyboard model (Backspace 8, Enter 13, Escape 27,
 // Ctrl+letter 1..26); keys that make no character keep their editing effect.
+// Whatever else changes the text (paste, Undo and Redo, setText, a screen
+// reader's edits) is refused by the box's validator unless it leaves 0 to 4 ASCII
+// digits.
 
 #include <QLineEdit>
 
@@ -31,6 +34,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -38,4 +42,5 @@ protected:
 private:
     // The focus came with a mouse press that has not been released yet.
     bool m_focusClick = false;
+    void dropSelectionOutsideText();
 };

@@ -1,7 +1,9 @@
 // The guess entry box: only the ten digits get in, at most four, by any route.
 
+#include "contextmenu.h"
 #include "entrybox.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -29,6 +31,10 @@ private slots:
     void pasteKeepsDigitsOnly();
     void dropRefused();
     void ctrlCopiesNothing();
+    void menuUndoRedoKeepDigitsOnly_data();
+    void menuUndoRedoKeepDigitsOnly();
+    void textSetOutsideTypingKeepsDigitsOnly_data();
+    void textSetOutsideTypingKeepsDigitsOnly();
 };
 
 namespace {
@@ -317,6 +323,159 @@ void TestEntryBox::ctrlCopiesNothing()
     // Ctrl+Insert types nothing and keeps its copy.
     QTest::keyClick(b.box, Qt::Key_Insert, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("12"));
+}
+
+namespace {
+
+// The box holds 0 to 4 ASCII digits and the caret stands within them.
+bool holdsDigitsWithCaretInside(const EntryBox *box)
+{
+    const QString text = box->text();
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return text.size() <= 4 && box->cursorPosition() >= 0 && box->cursorPosition() <= text.size();
+}
+
+} // namespace
+
+void TestEntryBox::menuUndoRedoKeepDigitsOnly_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("cursorAfter");
+
+    // Steps: "type <keys>", "paste <clipboard>" (the menu's Paste), "undo" and
+    // "redo" (the menu's entries), and the keys "home" and "shift+left".
+    QTest::newRow("redo that would leave the caret past the end")
+        << QStringList{"paste 5", "type 0", "home", "undo", "undo", "redo", "type 7"}
+        << "57" << 2;
+    QTest::newRow("redo of a selection replaced leftwards, then a digit")
+        << QStringList{"type 12", "shift+left", "type 3", "undo", "redo", "type 4"} << "134" << 3;
+    QTest::newRow("redo of a selection replaced leftwards, then a paste")
+        << QStringList{"type 12", "shift+left", "type 3", "undo", "redo", "paste a"} << "13" << 2;
+    QTest::newRow("redo of a selection replaced leftwards, then digits pasted")
+        << QStringList{"type 4975", "shift+left", "type 8", "undo", "redo", "paste 1"} << "4978"
+        << 4;
+    QTest::newRow("typed digits undone and redone")
+        << QStringList{"type 12", "undo", "redo"} << "12" << 2;
+    QTest::newRow("a paste undone")
+        << QStringList{"type 1", "paste 23", "undo"} << "1" << 1;
+    QTest::newRow("a refused paste leaves the caret where it was")
+        << QStringList{"type 12", "home", "paste ab"} << "12" << 0;
+    QTest::newRow("undo after a refused paste")
+        << QStringList{"paste 7", "paste x", "type 8", "undo"} << "7" << 1;
+}
+
+void TestEntryBox::menuUndoRedoKeepDigitsOnly()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, after);
+    QFETCH(int, cursorAfter);
+
+    // The focus stays on another box, so closing a menu does not bring it into
+    // this one (which would select its text); keys go to the box directly.
+    QWidget window;
+    auto *other = new QLineEdit(&window);
+    auto *box = new EntryBox(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(other);
+    layout->addWidget(box);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+
+    for (const QString &step : steps) {
+        const QString argument = step.section(u' ', 1);
+        if (step.startsWith(u"type ")) {
+            QTest::keyClicks(box, argument);
+        } else if (step == u"home") {
+            QTest::keyClick(box, Qt::Key_Home);
+        } else if (step == u"shift+left") {
+            QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
+        } else {
+            const char *label = step == u"undo" ? "&Undo" : step == u"redo" ? "&Redo" : "&Paste";
+            if (step.startsWith(u"paste "))
+                QGuiApplication::clipboard()->setText(argument);
+            QMenu *menu = openContextMenu(box, QPoint(5, 5));
+            QVERIFY2(menu, qPrintable(step));
+            QAction *entry = lineEditEntry(menu, label);
+            QVERIFY2(entry && entry->isEnabled(), qPrintable(step));
+            clickEntry(menu, entry);
+        }
+        QVERIFY2(holdsDigitsWithCaretInside(box),
+                 qPrintable(QStringLiteral("after %1: \"%2\" caret %3")
+                                .arg(step, box->text())
+                                .arg(box->cursorPosition())));
+    }
+    QCOMPARE(box->text(), after);
+    QCOMPARE(box->cursorPosition(), cursorAfter);
+}
+
+void TestEntryBox::textSetOutsideTypingKeepsDigitsOnly_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("after");
+
+    // "insert", "replace" and "delete" are a screen reader's or an automation
+    // tool's edits through the accessible editable-text interface; "value" sets
+    // its value; "setText" is the program's own.
+    QTest::newRow("insert letters") << "" << "insert" << 0 << 0 << "ab" << "";
+    QTest::newRow("insert letters and spaces") << "12" << "insert" << 1 << 1 << "x y!" << "12";
+    QTest::newRow("insert a NUL") << "12" << "insert" << 2 << 2 << QString(QChar(0)) << "12";
+    QTest::newRow("insert full-width digits")
+        << "12" << "insert" << 0 << 0 << QStringLiteral("３４") << "12";
+    QTest::newRow("insert past the end pads with spaces")
+        << "12" << "insert" << 3 << 3 << "3" << "12";
+    QTest::newRow("insert digits") << "12" << "insert" << 1 << 1 << "3" << "132";
+    QTest::newRow("insert digits beyond four") << "12" << "insert" << 2 << 2 << "345" << "1234";
+    QTest::newRow("replace by letters") << "12" << "replace" << 0 << 1 << "ab" << "12";
+    QTest::newRow("replace by letters and spaces") << "1234" << "replace" << 0 << 4 << "x y!" << "1234";
+    QTest::newRow("replace by a digit") << "12" << "replace" << 0 << 1 << "9" << "92";
+    QTest::newRow("delete") << "123" << "delete" << 0 << 1 << "" << "23";
+    QTest::newRow("value of letters") << "12" << "value" << 0 << 0 << "ab" << "12";
+    QTest::newRow("value of digits") << "12" << "value" << 0 << 0 << "98" << "98";
+    QTest::newRow("setText letters") << "12" << "setText" << 0 << 0 << "1a" << "12";
+    QTest::newRow("setText other digits")
+        << "12" << "setText" << 0 << 0 << QStringLiteral("١٢") << "12";
+    QTest::newRow("setText digits") << "12" << "setText" << 0 << 0 << "0987" << "0987";
+    QTest::newRow("setText empty") << "12" << "setText" << 0 << 0 << "" << "";
+}
+
+void TestEntryBox::textSetOutsideTypingKeepsDigitsOnly()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, how);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, text);
+    QFETCH(QString, after);
+
+    Box b(before, before.size());
+    QCOMPARE(b.box->text(), before);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(b.box);
+    QVERIFY(accessible);
+    QAccessibleEditableTextInterface *edit = accessible->editableTextInterface();
+    QVERIFY(edit);
+
+    if (how == u"insert")
+        edit->insertText(from, text);
+    else if (how == u"replace")
+        edit->replaceText(from, to, text);
+    else if (how == u"delete")
+        edit->deleteText(from, to);
+    else if (how == u"value")
+        accessible->setText(QAccessible::Value, text);
+    else
+        b.box->setText(text);
+
+    QCOMPARE(b.box->text(), after);
+    QVERIFY(holdsDigitsWithCaretInside(b.box));
 }
 
 QTEST_MAIN(TestEntryBox)
