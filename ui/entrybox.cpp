@@ -9,6 +9,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -56,8 +57,6 @@ private:
 };
 
 } // namespace
-
-#include <utility>
 
 EntryBox::EntryBox(QWidget *parent) : QLineEdit(parent)
 {
