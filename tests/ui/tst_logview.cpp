@@ -41,9 +41,12 @@ struct Log {
             view->appendLine(QStringLiteral(" 提示: > 你得到的答案是  %1  A  0  B").arg(i % 5));
     }
     QModelIndex index(int row) const { return view->model()->index(row, 0); }
+    // The whole height of the line is in view (a line wider than the view is
+    // read by scrolling sideways).
     bool wholeInView(int row) const
     {
-        return view->viewport()->rect().contains(view->visualRect(index(row)));
+        const QRect line = view->visualRect(index(row));
+        return line.top() >= 0 && line.bottom() <= view->viewport()->rect().bottom();
     }
 };
 

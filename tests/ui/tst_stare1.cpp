@@ -310,7 +310,8 @@ void TestStare1::appendLogSelectsNewestLine()
     QCOMPARE(f.list1()->line(0), QStringLiteral(" 警告 : > 請先按新遊戲"));
     // The newest line is scrolled into view, whole.
     const QRect shown = f.list1()->visualRect(selected.first());
-    QVERIFY(f.list1()->viewport()->rect().contains(shown));
+    QVERIFY(shown.top() >= 0);
+    QVERIFY(shown.bottom() <= f.list1()->viewport()->rect().bottom());
 }
 
 void TestStare1::printAreasPrintLineByLine()
