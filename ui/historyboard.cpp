@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QHash>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -54,6 +55,50 @@ QStringList typicalRows()
 bool validColumn(int column)
 {
     return column >= 0 && column < HistoryBoard::kColumns;
+}
+
+// How far left and right of the pen a text's ink reaches when drawn in the
+// font at the device pixel ratio. Measured on the text drawn: font metrics
+// only estimate the ink of a slanted, emboldened or substituted glyph, and an
+// italic word's ink leans right of its advance.
+std::pair<qreal, qreal> inkSpan(const QFont &font, qreal dpr, const QString &text)
+{
+    static QHash<QString, std::pair<qreal, qreal>> measured;
+    const QString key = font.key() + QLatin1Char('/') + QString::number(dpr) + QLatin1Char('/') + text;
+    if (auto it = measured.constFind(key); it != measured.cend())
+        return *it;
+
+    const QFontMetricsF metrics(font);
+    // Room for ink reaching past the advance on either side.
+    const qreal pad = metrics.height();
+    const QSizeF size(metrics.horizontalAdvance(text) + 2 * pad, metrics.height());
+    QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(QPointF(pad, 0), size), Qt::AlignLeft | Qt::AlignTop, text);
+    }
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            // Ink an eye sees, not the faintest edge of antialiasing.
+            if (qAlpha(image.pixel(x, y)) > 96) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    const std::pair<qreal, qreal> span = first < 0
+        ? std::pair<qreal, qreal>(0, metrics.horizontalAdvance(text))
+        : std::pair<qreal, qreal>(first / dpr - pad, (last + 1) / dpr - pad);
+    measured.insert(key, span);
+    return span;
 }
 
 QRect toScreen(const QWidget *widget, const QRect &rect)
@@ -573,9 +618,12 @@ qreal HistoryBoard::columnCentre(int column) const
     qreal left = std::numeric_limits<qreal>::max();
     qreal right = std::numeric_limits<qreal>::lowest();
     for (const QString &row : typicalRows()) {
-        const auto span = fieldSpans(row).at(column);
-        left = std::min(left, metrics.horizontalAdvance(row.left(span.first)));
-        right = std::max(right, metrics.horizontalAdvance(row.left(span.second)));
+        const auto [start, end] = fieldSpans(row).at(column);
+        const qreal pen = metrics.horizontalAdvance(row.left(start));
+        const auto [inkLeft, inkRight] =
+            inkSpan(font(), devicePixelRatioF(), row.mid(start, end - start));
+        left = std::min(left, pen + inkLeft);
+        right = std::max(right, pen + inkRight);
     }
     return contentsRect().left() + (left + right) / 2;
 }
@@ -779,20 +827,19 @@ QPointF BoardHeader::wordOrigin(int column) const
 {
     const QString word = HistoryBoard::columnHeaders().value(column);
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    const QFontMetricsF metrics(font());
     const HistoryBoard *named = board();
     if (!named) {
         // Alone, the caption draws its words where its text puts them.
         const auto spans = fieldSpans(text());
         const int start = column < spans.size() ? spans[column].first : 0;
-        return QPointF(area.left() + metrics.horizontalAdvance(text().left(start)), area.top());
+        return QPointF(area.left() + QFontMetricsF(font()).horizontalAdvance(text().left(start)),
+                       area.top());
     }
-    // The middle of the word's ink over the middle of the column; an italic
-    // word's ink leans right of its advance.
+    // The middle of the word's ink over the middle of the column, but no ink
+    // cut off at the left edge.
     const qreal centre = named->x() + named->columnCentre(column) - x();
-    const QRectF ink = metrics.tightBoundingRect(word);
-    const qreal left = std::max(centre - (ink.left() + ink.width() / 2),
-                                area.left() - ink.left());
+    const auto [inkLeft, inkRight] = inkSpan(font(), devicePixelRatioF(), word);
+    const qreal left = std::max(centre - (inkLeft + inkRight) / 2, area.left() - inkLeft);
     return QPointF(left, area.top());
 }
 

@@ -33,7 +33,7 @@ public:
     // rectangle for a cell that is not printed or lies past the bottom edge.
     QRect cellRect(int row, int column) const;
     // The middle of a column, in the board's coordinates: halfway between the
-    // leftmost and the rightmost place its values take in the rows a game prints.
+    // leftmost and the rightmost ink of its values in the rows a game prints.
     qreal columnCentre(int column) const;
 
     // The current cell; -1, -1 while there is none (an empty board, or before
