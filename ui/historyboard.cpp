@@ -73,6 +73,8 @@ std::pair<qreal, qreal> inkSpan(const QFont &font, qreal dpr, const QString &tex
     const qreal pad = metrics.height();
     const QSizeF size(metrics.horizontalAdvance(text) + 2 * pad, metrics.height());
     QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {0, metrics.horizontalAdvance(text)};
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
     {
