@@ -2,11 +2,20 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QHash>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QWindow>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -29,32 +38,176 @@ QList<std::pair<int, int>> fieldSpans(const QString &row)
     return spans;
 }
 
+// The rows a game can print, one for each count of guesses, with 0 for every
+// digit of the guess and of its score: the count after a lead-in that keeps
+// the last digits of 1 to 10 in line, four blanks, the guess, and five blanks
+// before each of A and B.
+QStringList typicalRows()
+{
+    QStringList rows;
+    for (int count = 1; count <= 10; ++count) {
+        rows.append((count == 10 ? QStringLiteral(" ") : QStringLiteral("   "))
+                    + QString::number(count) + QStringLiteral("    0000     0     0"));
+    }
+    return rows;
+}
+
+bool validColumn(int column)
+{
+    return column >= 0 && column < HistoryBoard::kColumns;
+}
+
+// How far left and right of the pen a text's ink reaches when drawn in the
+// font at the device pixel ratio. Measured on the text drawn: font metrics
+// only estimate the ink of a slanted, emboldened or substituted glyph, and an
+// italic word's ink leans right of its advance.
+std::pair<qreal, qreal> inkSpan(const QFont &font, qreal dpr, const QString &text)
+{
+    static QHash<QString, std::pair<qreal, qreal>> measured;
+    const QString key = font.key() + QLatin1Char('/') + QString::number(dpr) + QLatin1Char('/') + text;
+    if (auto it = measured.constFind(key); it != measured.cend())
+        return *it;
+
+    const QFontMetricsF metrics(font);
+    // Room for ink reaching past the advance on either side.
+    const qreal pad = metrics.height();
+    const QSizeF size(metrics.horizontalAdvance(text) + 2 * pad, metrics.height());
+    QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {0, metrics.horizontalAdvance(text)};
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(QPointF(pad, 0), size), Qt::AlignLeft | Qt::AlignTop, text);
+    }
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            // Ink an eye sees, not the faintest edge of antialiasing.
+            if (qAlpha(image.pixel(x, y)) > 96) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    const std::pair<qreal, qreal> span = first < 0
+        ? std::pair<qreal, qreal>(0, metrics.horizontalAdvance(text))
+        : std::pair<qreal, qreal>(first / dpr - pad, (last + 1) / dpr - pad);
+    measured.insert(key, span);
+    return span;
+}
+
 QRect toScreen(const QWidget *widget, const QRect &rect)
 {
     return rect.isEmpty() ? QRect() : QRect(widget->mapToGlobal(rect.topLeft()), rect.size());
 }
 
-class BoardAccessible;
+QWindow *windowOf(const QWidget *widget)
+{
+    return widget ? widget->window()->windowHandle() : nullptr;
+}
 
-// One cell of the board; row -1 holds the column headers.
+// What a table answers for a place that holds no cell. Qt 6.4's AT-SPI bridge
+// takes the cell that cellAt() returns for GetRowExtentAt, GetColumnExtentAt,
+// IsSelected and GetRowColumnExtentsAtIndex and calls into it without checking
+// it for null, whatever row and column the client sent; this one answers those
+// calls as for no cell: no row, no column, no extent, not selected. It is no
+// child of anything and never handed out as an object.
+class NoCell final : public QAccessibleInterface, public QAccessibleTableCellInterface {
+public:
+    bool isValid() const override { return false; }
+    QObject *object() const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return nullptr; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text) const override { return QString(); }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override { return QRect(); }
+    QAccessible::Role role() const override { return QAccessible::NoRole; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.invisible = true;
+        return s;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface *>(this);
+        return nullptr;
+    }
+
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return -1; }
+    int rowIndex() const override { return -1; }
+    int columnExtent() const override { return 0; }
+    int rowExtent() const override { return 0; }
+    QAccessibleInterface *table() const override { return nullptr; }
+};
+
+QAccessibleInterface *noCellOf(const HistoryBoard *board);
+
+// The table a cell answers Table requests with: one of no rows and no
+// columns, as a cell holds no table. Qt's AT-SPI bridge (6.4 and 6.8) takes
+// Table requests on anything that has a table or a table-cell interface and
+// then calls the table interface, which a bare cell would not have.
+class CellTable final : public QAccessibleTableInterface {
+public:
+    explicit CellTable(HistoryBoard *board) : m_board(board) {}
+
+    QAccessibleInterface *caption() const override { return nullptr; }
+    QAccessibleInterface *summary() const override { return nullptr; }
+    QAccessibleInterface *cellAt(int, int) const override { return noCellOf(m_board); }
+    int selectedCellCount() const override { return 0; }
+    QList<QAccessibleInterface *> selectedCells() const override { return {}; }
+    QString columnDescription(int) const override { return QString(); }
+    QString rowDescription(int) const override { return QString(); }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    int columnCount() const override { return 0; }
+    int rowCount() const override { return 0; }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent *) override {}
+
+private:
+    QPointer<HistoryBoard> m_board;
+};
+
+// One cell of the board: the value a printed row shows in one column.
 class BoardCell final : public QAccessibleInterface, public QAccessibleTableCellInterface {
 public:
     BoardCell(HistoryBoard *board, int row, int column)
-        : m_board(board), m_row(row), m_column(column)
+        : m_board(board), m_row(row), m_column(column), m_table(board)
     {
     }
 
-    bool isHeader() const { return m_row < 0; }
     HistoryBoard *board() const { return m_board; }
     int row() const { return m_row; }
     int column() const { return m_column; }
 
-    bool isValid() const override { return m_board && m_row < m_board->rowCount(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override
+    bool isValid() const override
     {
-        return m_board ? m_board->window()->windowHandle() : nullptr;
+        return m_board && m_row >= 0 && m_row < m_board->rowCount() && validColumn(m_column);
     }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return windowOf(m_board); }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QAccessibleInterface *parent() const override
     {
@@ -68,53 +221,65 @@ public:
     {
         if (t != QAccessible::Name || !isValid())
             return QString();
-        if (isHeader())
-            return HistoryBoard::columnHeaders().value(m_column);
         return HistoryBoard::rowFields(m_board->lines().at(m_row)).at(m_column);
     }
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
     {
-        // The headers are printed by the caption above the board, not on it.
-        if (!isValid() || isHeader())
+        if (!isValid())
             return QRect();
         return toScreen(m_board, m_board->cellRect(m_row, m_column));
     }
-    QAccessible::Role role() const override
-    {
-        return isHeader() ? QAccessible::ColumnHeader : QAccessible::Cell;
-    }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
     QAccessible::State state() const override
     {
         QAccessible::State s;
         s.readOnly = true;
-        s.invisible = !m_board || !m_board->isVisible();
+        s.focusable = true;
+        const bool shown = isValid() && m_board->isVisible() && m_board->isRowShown(m_row);
+        s.invisible = !shown;
+        s.focused = shown && m_board->hasFocus() && m_board->currentRow() == m_row
+            && m_board->currentColumn() == m_column;
         return s;
     }
     void *interface_cast(QAccessible::InterfaceType type) override
     {
-        if (type == QAccessible::TableCellInterface && !isHeader())
+        if (type == QAccessible::TableCellInterface)
             return static_cast<QAccessibleTableCellInterface *>(this);
+        if (type == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface *>(&m_table);
         return nullptr;
     }
 
     bool isSelected() const override { return false; }
-    QList<QAccessibleInterface *> columnHeaderCells() const override;
+    QList<QAccessibleInterface *> columnHeaderCells() const override
+    {
+        if (!isValid())
+            return {};
+        QAccessibleInterface *header =
+            QAccessible::queryAccessibleInterface(m_board->header());
+        QAccessibleInterface *word = header ? header->child(m_column) : nullptr;
+        if (!word)
+            return {};
+        return {word};
+    }
     QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
-    int columnIndex() const override { return m_column; }
-    int rowIndex() const override { return m_row; }
-    int columnExtent() const override { return 1; }
-    int rowExtent() const override { return 1; }
-    QAccessibleInterface *table() const override { return parent(); }
+    int columnIndex() const override { return isValid() ? m_column : -1; }
+    int rowIndex() const override { return isValid() ? m_row : -1; }
+    int columnExtent() const override { return isValid() ? 1 : 0; }
+    int rowExtent() const override { return isValid() ? 1 : 0; }
+    QAccessibleInterface *table() const override { return isValid() ? parent() : nullptr; }
 
 private:
     QPointer<HistoryBoard> m_board;
     int m_row;
     int m_column;
+    CellTable m_table;
 };
 
-// The board itself: a table whose children are the four column headers and
-// then the cells, row by row, as Qt's own item views lay them out.
+// The board itself: a table whose children are its cells, row by row, so that
+// child index = row × 4 + column, as Qt's AT-SPI bridge computes it for
+// GetRowColumnExtentsAtIndex. The column headers are the caption's words.
 class BoardAccessible final : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     explicit BoardAccessible(HistoryBoard *board) : QAccessibleWidget(board, QAccessible::Table) {}
@@ -123,11 +288,13 @@ public:
     {
         for (QAccessible::Id id : std::as_const(m_cells))
             QAccessible::deleteAccessibleInterface(id);
+        if (m_noCell)
+            QAccessible::deleteAccessibleInterface(m_noCell);
     }
 
     HistoryBoard *board() const { return static_cast<HistoryBoard *>(widget()); }
 
-    // The interface of a cell, made once and kept until its row is cleared.
+    // The interface of a printed cell, made once and kept until its row is cleared.
     QAccessibleInterface *cell(int row, int column) const
     {
         const int index = childIndex(row, column);
@@ -138,6 +305,15 @@ public:
         return QAccessible::accessibleInterface(*it);
     }
 
+    QAccessibleInterface *noCell() const
+    {
+        if (!m_noCell)
+            m_noCell = QAccessible::registerAccessibleInterface(new NoCell);
+        return QAccessible::accessibleInterface(m_noCell);
+    }
+
+    static int childIndex(int row, int column) { return row * HistoryBoard::kColumns + column; }
+
     void *interface_cast(QAccessible::InterfaceType type) override
     {
         if (type == QAccessible::TableInterface)
@@ -145,12 +321,13 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
-    int childCount() const override { return (rowCount() + 1) * HistoryBoard::kColumns; }
+    // The board's rows are capped so that this product fits in an int.
+    int childCount() const override { return rowCount() * HistoryBoard::kColumns; }
     QAccessibleInterface *child(int index) const override
     {
         if (index < 0 || index >= childCount())
             return nullptr;
-        return cell(index / HistoryBoard::kColumns - 1, index % HistoryBoard::kColumns);
+        return cell(index / HistoryBoard::kColumns, index % HistoryBoard::kColumns);
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
@@ -161,20 +338,31 @@ public:
     }
     QAccessibleInterface *childAt(int x, int y) const override
     {
-        for (int i = HistoryBoard::kColumns; i < childCount(); ++i) {
-            QAccessibleInterface *c = child(i);
-            if (c->rect().contains(x, y))
-                return c;
+        // Only the rows within the board's edges can be under a point.
+        for (int row = 0; row < rowCount(); ++row) {
+            if (!board()->isRowShown(row))
+                break;
+            for (int column = 0; column < HistoryBoard::kColumns; ++column) {
+                if (toScreen(board(), board()->cellRect(row, column)).contains(x, y))
+                    return cell(row, column);
+            }
         }
         return nullptr;
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        const HistoryBoard *b = board();
+        if (b->hasFocus() && b->currentRow() >= 0)
+            return cell(b->currentRow(), b->currentColumn());
+        return QAccessibleWidget::focusChild();
     }
 
     QAccessibleInterface *caption() const override { return nullptr; }
     QAccessibleInterface *summary() const override { return nullptr; }
     QAccessibleInterface *cellAt(int row, int column) const override
     {
-        if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
-            return nullptr;
+        if (row < 0 || row >= rowCount() || !validColumn(column))
+            return noCell();
         return cell(row, column);
     }
     int selectedCellCount() const override { return 0; }
@@ -204,7 +392,7 @@ public:
         int first = 0;
         switch (event->modelChangeType()) {
         case QAccessibleTableModelChangeEvent::RowsRemoved:
-            first = event->firstRow();
+            first = std::max(event->firstRow(), 0);
             break;
         case QAccessibleTableModelChangeEvent::ModelReset:
             break;
@@ -212,7 +400,7 @@ public:
             return;
         }
         for (auto it = m_cells.begin(); it != m_cells.end();) {
-            if (it.key() >= childIndex(first, 0)) {
+            if (it.key() / HistoryBoard::kColumns >= first) {
                 QAccessible::deleteAccessibleInterface(*it);
                 it = m_cells.erase(it);
             } else {
@@ -222,34 +410,157 @@ public:
     }
 
 private:
-    static int childIndex(int row, int column)
-    {
-        return (row + 1) * HistoryBoard::kColumns + column;
-    }
-
     mutable QHash<int, QAccessible::Id> m_cells;
+    mutable QAccessible::Id m_noCell = 0;
 };
 
-QList<QAccessibleInterface *> BoardCell::columnHeaderCells() const
+QAccessibleInterface *noCellOf(const HistoryBoard *board)
 {
-    if (auto *table = dynamic_cast<BoardAccessible *>(parent()))
-        return {table->cell(-1, m_column)};
-    return {};
+    auto *table = dynamic_cast<BoardAccessible *>(
+        QAccessible::queryAccessibleInterface(const_cast<HistoryBoard *>(board)));
+    return table ? table->noCell() : nullptr;
 }
+
+// A word of the caption: the column header of one board column, where the
+// caption draws it.
+class HeaderWord final : public QAccessibleInterface {
+public:
+    HeaderWord(BoardHeader *header, int column) : m_header(header), m_column(column) {}
+
+    BoardHeader *header() const { return m_header; }
+    int column() const { return m_column; }
+
+    bool isValid() const override { return m_header && validColumn(m_column); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return windowOf(m_header); }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(m_header.data());
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !isValid())
+            return QString();
+        return HistoryBoard::columnHeaders().value(m_column);
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return QRect();
+        return toScreen(m_header, m_header->wordRect(m_column).toAlignedRect());
+    }
+    QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.readOnly = true;
+        s.invisible = !m_header || !m_header->isVisible();
+        return s;
+    }
+    void *interface_cast(QAccessible::InterfaceType) override { return nullptr; }
+
+private:
+    QPointer<BoardHeader> m_header;
+    int m_column;
+};
+
+// The caption: a static text whose name is its text, with its four words as
+// children.
+class HeaderAccessible final : public QAccessibleWidget {
+public:
+    explicit HeaderAccessible(BoardHeader *header)
+        : QAccessibleWidget(header, QAccessible::StaticText)
+    {
+    }
+
+    ~HeaderAccessible() override
+    {
+        for (QAccessible::Id id : m_words) {
+            if (id)
+                QAccessible::deleteAccessibleInterface(id);
+        }
+    }
+
+    BoardHeader *header() const { return static_cast<BoardHeader *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return header()->text();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        return s;
+    }
+
+    int childCount() const override { return HistoryBoard::kColumns; }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (!validColumn(index))
+            return nullptr;
+        QAccessible::Id &id = m_words[index];
+        if (!id)
+            id = QAccessible::registerAccessibleInterface(new HeaderWord(header(), index));
+        return QAccessible::accessibleInterface(id);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const auto *word = dynamic_cast<const HeaderWord *>(child);
+        if (!word || word->header() != header() || !word->isValid())
+            return -1;
+        return word->column();
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        for (int column = 0; column < HistoryBoard::kColumns; ++column) {
+            QAccessibleInterface *word = child(column);
+            if (word->rect().contains(x, y))
+                return word;
+        }
+        return nullptr;
+    }
+
+private:
+    mutable QAccessible::Id m_words[HistoryBoard::kColumns] = {};
+};
 
 QAccessibleInterface *boardFactory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("HistoryBoard") && object && object->isWidgetType())
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("HistoryBoard"))
         return new BoardAccessible(static_cast<HistoryBoard *>(object));
+    if (className == QLatin1String("BoardHeader"))
+        return new HeaderAccessible(static_cast<BoardHeader *>(object));
     return nullptr;
+}
+
+void installFactoryOnce()
+{
+    static const bool installed = (QAccessible::installFactory(boardFactory), true);
+    Q_UNUSED(installed);
+}
+
+// The sibling of the given class in the same parent widget.
+template <typename T> T *sibling(const QWidget *widget)
+{
+    QWidget *parent = widget->parentWidget();
+    return parent ? parent->findChild<T *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 } // namespace
 
 HistoryBoard::HistoryBoard(QWidget *parent) : PrintArea(parent)
 {
-    static const bool installed = (QAccessible::installFactory(boardFactory), true);
-    Q_UNUSED(installed);
+    installFactoryOnce();
 }
 
 QString HistoryBoard::headerText()
@@ -272,26 +583,68 @@ QStringList HistoryBoard::rowFields(const QString &row)
     return fields;
 }
 
+int HistoryBoard::rowCount() const
+{
+    return int(std::min<qsizetype>(lines().size(), std::numeric_limits<int>::max() / kColumns));
+}
+
 QRect HistoryBoard::cellRect(int row, int column) const
 {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= kColumns)
+    if (row < 0 || row >= rowCount() || !validColumn(column))
         return QRect();
+    if (!isRowShown(row))
+        return QRect();
+    const QRect area = contentsRect();
     const QString &line = lines().at(row);
     const auto spans = fieldSpans(line);
     if (column >= spans.size())
         return QRect();
     const QFontMetrics metrics(font());
-    const QRect area = contentsRect();
     const int left = area.left() + metrics.horizontalAdvance(line.left(spans[column].first));
     const int right = area.left() + metrics.horizontalAdvance(line.left(spans[column].second));
     return QRect(left, area.top() + row * lineHeight(), right - left, lineHeight())
         .intersected(area);
 }
 
+bool HistoryBoard::isRowShown(int row) const
+{
+    // In 64 bits: a very long board's row times the line height overflows an int.
+    return row >= 0 && qint64(row) * lineHeight() < contentsRect().height();
+}
+
+qreal HistoryBoard::columnCentre(int column) const
+{
+    if (!validColumn(column))
+        return 0;
+    const QFontMetricsF metrics(font());
+    qreal left = std::numeric_limits<qreal>::max();
+    qreal right = std::numeric_limits<qreal>::lowest();
+    for (const QString &row : typicalRows()) {
+        const auto [start, end] = fieldSpans(row).at(column);
+        const qreal pen = metrics.horizontalAdvance(row.left(start));
+        const auto [inkLeft, inkRight] =
+            inkSpan(font(), devicePixelRatioF(), row.mid(start, end - start));
+        left = std::min(left, pen + inkLeft);
+        right = std::max(right, pen + inkRight);
+    }
+    return contentsRect().left() + (left + right) / 2;
+}
+
+BoardHeader *HistoryBoard::header() const
+{
+    return sibling<BoardHeader>(this);
+}
+
 void HistoryBoard::linesChanged()
 {
     const int rows = rowCount();
     const int before = std::exchange(m_rowsAnnounced, rows);
+
+    // New rows leave the current cell where it is; a cleared board has none.
+    const bool currentGone = m_currentRow >= rows;
+    if (currentGone)
+        m_currentRow = m_currentColumn = -1;
+
     if (rows == before || !QAccessible::isActive())
         return;
 
@@ -304,8 +657,15 @@ void HistoryBoard::linesChanged()
     change.setFirstColumn(0);
     change.setLastColumn(kColumns - 1);
     QAccessible::updateAccessibility(&change);
-    if (!added)
+
+    if (!added) {
+        // A reader whose focus was on a cell that is gone is put back on the board.
+        if (currentGone && hasFocus()) {
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
         return;
+    }
 
     // Qt's AT-SPI bridge passes no table model change on to the bus; a reader
     // learns of the new row from its cells being added to the table.
@@ -315,5 +675,204 @@ void HistoryBoard::linesChanged()
             QAccessibleEvent created(table->cellAt(row, column), QAccessible::ObjectCreated);
             QAccessible::updateAccessibility(&created);
         }
+    }
+}
+
+int HistoryBoard::pageRows() const
+{
+    return std::max(1, contentsRect().height() / std::max(1, lineHeight()));
+}
+
+QRect HistoryBoard::focusFrameRect() const
+{
+    // A little wider than the value, so the frame does not touch its glyphs.
+    const QRect cell = cellRect(m_currentRow, m_currentColumn);
+    if (cell.isEmpty())
+        return QRect();
+    const int margin = std::max(1, fontMetrics().averageCharWidth() / 4);
+    return cell.adjusted(-margin, 0, margin, 0).intersected(contentsRect());
+}
+
+void HistoryBoard::setCurrentCell(int row, int column)
+{
+    if (row == m_currentRow && column == m_currentColumn)
+        return;
+    update(focusFrameRect());
+    m_currentRow = row;
+    m_currentColumn = column;
+    update(focusFrameRect());
+
+    if (hasFocus() && QAccessible::isActive()) {
+        // As Qt's item views do: the table's focus event names the cell.
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(row * kColumns + column);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void HistoryBoard::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool control = modifiers == Qt::ControlModifier;
+    const int key = event->key();
+    if (modifiers != Qt::NoModifier
+        && !(control && (key == Qt::Key_Home || key == Qt::Key_End))) {
+        PrintArea::keyPressEvent(event);
+        return;
+    }
+
+    // Without a current cell the keys move from just above the first cell.
+    const bool none = m_currentRow < 0;
+    const int row = none ? -1 : m_currentRow;
+    const int column = none ? 0 : m_currentColumn;
+    const int last = rowCount() - 1;
+    int toRow = row;
+    int toColumn = column;
+    switch (key) {
+    case Qt::Key_Up:
+        toRow = row - 1;
+        break;
+    case Qt::Key_Down:
+        toRow = row + 1;
+        break;
+    case Qt::Key_PageUp:
+        toRow = row - pageRows();
+        break;
+    case Qt::Key_PageDown:
+        toRow = row + pageRows();
+        break;
+    case Qt::Key_Home:
+        toRow = 0;
+        toColumn = control ? 0 : column;
+        break;
+    case Qt::Key_End:
+        toRow = last;
+        toColumn = control ? kColumns - 1 : column;
+        break;
+    case Qt::Key_Left:
+        toColumn = column - 1;
+        break;
+    case Qt::Key_Right:
+        toColumn = none ? 0 : column + 1;
+        break;
+    default:
+        PrintArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // An empty board has no cell to move to.
+    if (last < 0)
+        return;
+    // The player moves by keyboard: the style shows where the focus is.
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    setCurrentCell(std::clamp(toRow, 0, last), std::clamp(toColumn, 0, kColumns - 1));
+}
+
+void HistoryBoard::focusInEvent(QFocusEvent *event)
+{
+    // As Qt's item views do, the keyboard brings the focus to the first cell; a
+    // click does not choose a cell. The board's own focus event follows this
+    // one, so a reader first hears the table.
+    if (m_currentRow < 0 && rowCount() > 0 && event->reason() != Qt::MouseFocusReason) {
+        m_currentRow = 0;
+        m_currentColumn = 0;
+    }
+    PrintArea::focusInEvent(event);
+}
+
+void HistoryBoard::paintEvent(QPaintEvent *event)
+{
+    PrintArea::paintEvent(event);
+    if (!hasFocus() || m_currentRow < 0)
+        return;
+    const QRect frame = focusFrameRect();
+    if (frame.isEmpty())
+        return;
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = frame;
+    option.backgroundColor = palette().color(backgroundRole());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+}
+
+void HistoryBoard::changeEvent(QEvent *event)
+{
+    PrintArea::changeEvent(event);
+    // The caption's words follow the columns, which follow the font.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        if (BoardHeader *caption = header())
+            caption->update();
+    }
+}
+
+BoardHeader::BoardHeader(const QFont &font, const QColor &background, QWidget *parent)
+    : QLabel(HistoryBoard::headerText(), parent)
+{
+    installFactoryOnce();
+    setFont(font);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTextFormat(Qt::PlainText);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, background);
+    setPalette(pal);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+HistoryBoard *BoardHeader::board() const
+{
+    return sibling<HistoryBoard>(this);
+}
+
+QPointF BoardHeader::wordOrigin(int column) const
+{
+    const QString word = HistoryBoard::columnHeaders().value(column);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const HistoryBoard *named = board();
+    if (!named) {
+        // Alone, the caption draws its words where its text puts them.
+        const auto spans = fieldSpans(text());
+        const int start = column < spans.size() ? spans[column].first : 0;
+        return QPointF(area.left() + QFontMetricsF(font()).horizontalAdvance(text().left(start)),
+                       area.top());
+    }
+    // The middle of the word's ink over the middle of the column, but no ink
+    // cut off at the left edge.
+    const qreal centre = named->x() + named->columnCentre(column) - x();
+    const auto [inkLeft, inkRight] = inkSpan(font(), devicePixelRatioF(), word);
+    const qreal left = std::max(centre - (inkLeft + inkRight) / 2, area.left() - inkLeft);
+    return QPointF(left, area.top());
+}
+
+QRectF BoardHeader::wordRect(int column) const
+{
+    if (!validColumn(column))
+        return QRectF();
+    const QFontMetricsF metrics(font());
+    const QString word = HistoryBoard::columnHeaders().at(column);
+    return QRectF(wordOrigin(column), QSizeF(metrics.horizontalAdvance(word), metrics.height()));
+}
+
+void BoardHeader::paintEvent(QPaintEvent *)
+{
+    // As QLabel draws its plain text, one word at a time.
+    QPainter painter(this);
+    drawFrame(&painter);
+    QStyleOption option;
+    option.initFrom(this);
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextForceLeftToRight;
+    const QRect area = contentsRect();
+    const QStringList words = HistoryBoard::columnHeaders();
+    for (int column = 0; column < HistoryBoard::kColumns; ++column) {
+        const QPointF origin = wordOrigin(column);
+        // The style draws from whole pixels; the painter takes the fraction.
+        const QPoint whole(int(std::floor(origin.x())), int(std::floor(origin.y())));
+        painter.save();
+        painter.translate(origin - QPointF(whole));
+        const QRect box(whole, QPoint(std::max(area.right(), whole.x()), area.bottom()));
+        style()->drawItemText(&painter, box, flags, option.palette, isEnabled(), words[column],
+                              foregroundRole());
+        painter.restore();
     }
 }

@@ -1,9 +1,18 @@
 #pragma once
-// The history board Picture1: one printed row per counted guess. A screen reader
-// reads it as a table with the columns 次數, 號碼, A and B, one row per printed
-// row, each cell the value shown there.
+// The history board Picture1: one printed row per counted guess, and its
+// caption Label1, whose words stand over the board's columns.
+//
+// A screen reader reads the board as a table with the columns 次數, 號碼, A and
+// B, one row per printed row, each cell the value shown there; the column
+// headers are the caption's words. While the board has the keyboard focus the
+// arrow keys, Home, End, Page Up and Page Down move a current cell, which the
+// reader follows and the board shows with the style's focus frame.
 
 #include "printarea.h"
+
+#include <QLabel>
+
+class BoardHeader;
 
 class HistoryBoard : public PrintArea {
     Q_OBJECT
@@ -18,15 +27,62 @@ public:
     // value the row lacks.
     static QStringList rowFields(const QString &row);
 
-    int rowCount() const { return int(lines().size()); }
+    // Printed rows, at most as many as a table's int child indices can count.
+    int rowCount() const;
     // The place of a cell on the board, in the board's coordinates; an empty
-    // rectangle for a row that is not printed.
+    // rectangle for a cell that is not printed or lies past the bottom edge.
     QRect cellRect(int row, int column) const;
+    // The middle of a column, in the board's coordinates: halfway between the
+    // leftmost and the rightmost ink of its values in the rows a game prints.
+    qreal columnCentre(int column) const;
+
+    // The current cell; -1, -1 while there is none (an empty board, or before
+    // the keyboard first brings the focus to a board with rows).
+    int currentRow() const { return m_currentRow; }
+    int currentColumn() const { return m_currentColumn; }
+
+    // Whether a row lies within the board's edges, where it is shown.
+    bool isRowShown(int row) const;
+
+    // The caption that names the board's columns: the BoardHeader beside the
+    // board in the same parent, if there is one.
+    BoardHeader *header() const;
 
 protected:
     void linesChanged() override;
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void setCurrentCell(int row, int column);
+    QRect focusFrameRect() const;
+    int pageRows() const;
+
     // Rows that readers have been told about.
     int m_rowsAnnounced = 0;
+    int m_currentRow = -1;
+    int m_currentColumn = -1;
+};
+
+// The caption Label1 above the board. Its text stays the one caption text;
+// each of its words is drawn centred over the board column it names.
+class BoardHeader : public QLabel {
+    Q_OBJECT
+public:
+    BoardHeader(const QFont &font, const QColor &background, QWidget *parent = nullptr);
+
+    // The board the caption names: the HistoryBoard beside it in the same parent.
+    HistoryBoard *board() const;
+    // Where the word naming a column is drawn, in the caption's coordinates; an
+    // empty rectangle for a column that does not exist.
+    QRectF wordRect(int column) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    // Where the pen starts drawing the word of a column.
+    QPointF wordOrigin(int column) const;
 };

@@ -200,9 +200,8 @@ void Stare1::buildControls()
 
     // Created from the bottom of the stack up: the labels and the mascot lie under
     // the list, the drawing areas, the entry box and the button where they overlap.
-    m_Label1 = makeCaption(client, "Label1", QRect(0, 8, 161, 33),
-                           HistoryBoard::headerText(),
-                           ui::mingFont(12, true, true));
+    m_Label1 = place(new BoardHeader(ui::mingFont(12, true, true), kLabelBackground, client),
+                     "Label1", QRect(0, 8, 161, 33));
     m_Label3 = makeCaption(client, "Label3", QRect(176, 256, 97, 25),
                            QStringLiteral("所用時間"), ui::mingFont(15.75, true, true));
 

@@ -82,6 +82,17 @@ QAccessibleInterface *accessible(QObject *object)
     return QAccessible::queryAccessibleInterface(object);
 }
 
+// What a table hands out for a place without a cell: nothing, or an object
+// that is no cell of any row or column.
+bool answersAsNoCell(QAccessibleInterface *cell)
+{
+    if (!cell)
+        return true;
+    QAccessibleTableCellInterface *c = cell->tableCellInterface();
+    return c && c->rowIndex() == -1 && c->columnIndex() == -1 && c->rowExtent() == 0
+        && c->columnExtent() == 0 && !c->isSelected() && cell->text(QAccessible::Name).isEmpty();
+}
+
 QStringList rowTexts(QAccessibleTableInterface *table, int row)
 {
     QStringList texts;
@@ -207,7 +218,7 @@ void TestAccessibility::boardIsATable()
     f.action("NEWGAME")->trigger();
     QCOMPARE(table->rowCount(), 0);
     QCOMPARE(table->columnCount(), 4);
-    QCOMPARE(table->cellAt(0, 0), nullptr);
+    QVERIFY(answersAsNoCell(table->cellAt(0, 0)));
 
     f.guess("5678");
     f.guess("12");  // not counted: no row
@@ -215,8 +226,8 @@ void TestAccessibility::boardIsATable()
     QCOMPARE(table->rowCount(), 2);
     QCOMPARE(rowTexts(table, 0), QStringList({"1", "5678", "0", "0"}));
     QCOMPARE(rowTexts(table, 1), QStringList({"2", "1243", "2", "2"}));
-    QCOMPARE(table->cellAt(2, 0), nullptr);
-    QCOMPARE(table->cellAt(0, 4), nullptr);
+    QVERIFY(answersAsNoCell(table->cellAt(2, 0)));
+    QVERIFY(answersAsNoCell(table->cellAt(0, 4)));
 
     // Column headers, as the table and each cell give them.
     const QStringList headers{"次數", "號碼", "A", "B"};
@@ -235,17 +246,14 @@ void TestAccessibility::boardIsATable()
         QCOMPARE(header[0]->text(QAccessible::Name), headers[column]);
     }
 
-    // Children: the headers first, then the cells row by row, each one object.
-    QCOMPARE(board->childCount(), 12);
+    // Children: the cells row by row, each one object.
+    QCOMPARE(board->childCount(), 8);
     for (int i = 0; i < board->childCount(); ++i) {
         QAccessibleInterface *child = board->child(i);
         QVERIFY(child);
         QCOMPARE(child->parent(), board);
         QCOMPARE(board->indexOfChild(child), i);
-        if (i < 4)
-            QCOMPARE(child, table->cellAt(0, i)->tableCellInterface()->columnHeaderCells()[0]);
-        else
-            QCOMPARE(child, table->cellAt(i / 4 - 1, i % 4));
+        QCOMPARE(child, table->cellAt(i / 4, i % 4));
     }
 
     // A new game clears the board: the old cells are gone for a reader.
@@ -253,8 +261,8 @@ void TestAccessibility::boardIsATable()
     const QAccessible::Id oldId = QAccessible::uniqueId(oldCell);
     f.action("NEWGAME")->trigger();
     QCOMPARE(table->rowCount(), 0);
-    QCOMPARE(board->childCount(), 4);
-    QCOMPARE(table->cellAt(0, 1), nullptr);
+    QCOMPARE(board->childCount(), 0);
+    QVERIFY(answersAsNoCell(table->cellAt(0, 1)));
     QCOMPARE(QAccessible::accessibleInterface(oldId), nullptr);
     f.guess("9876");
     QCOMPARE(rowTexts(table, 0), QStringList({"1", "9876", "0", "0"}));
