@@ -335,12 +335,10 @@ public:
     {
         return column == 0 && log()->count() == 1 && selectRow(0);
     }
-    // The selected line can only be replaced by another, never taken away.
-    bool unselectRow(int row) override
-    {
-        return row >= 0 && row < log()->count() && !isRowSelected(row);
-    }
-    bool unselectColumn(int column) override { return column == 0 && !isColumnSelected(0); }
+    // The selected line can only be replaced by another, never taken away (a
+    // click cannot either).
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
 
     void modelChange(QAccessibleTableModelChangeEvent *event) override
     {

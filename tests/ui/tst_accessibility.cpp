@@ -438,6 +438,7 @@ void TestAccessibility::okPressAnnouncesNewestLine()
     Fixture f;
     QVERIFY(f.showActive());
     f.action("NEWGAME")->trigger();
+    settle();
     g_seen.clear();
 
     guessByKeyboard(f, qPrintable(digits), Qt::Key(key));
