@@ -719,8 +719,14 @@ QRegion LogView::visualRegionForSelection(const QItemSelection &selection) const
 
 void LogView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
-    // The accessible list's items are its rows.
-    if (QAccessible::isActive()) {
+    // The accessible list's items are its rows. Readers present a list's
+    // selection only while they are in it (Orca only for the item with the
+    // focus), and the accessibility bridge sends every selection event over
+    // the bus whether anyone listens or not: two messages for each OK press,
+    // which would make a press with accessibility on cost a third more than
+    // without. So the log tells of its selection while it has the focus; a
+    // reader coming to it later reads the lines' state as it is.
+    if (QAccessible::isActive() && hasKeyboardFocus()) {
         const auto announce = [this](const QItemSelection &selection, QAccessible::Event type) {
             if (selection.isEmpty())
                 return;

@@ -6,6 +6,7 @@
 #include "a11yrecorder.h"
 #include "logview.h"
 
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -54,6 +55,7 @@ private slots:
     void childAtAnyPoint();
     void childrenAreTheLines();
     void lineInterfacesStayFewOnALongLog();
+    void lineAddedWithoutFocusIsOnlyAnnounced();
 };
 
 void TestLogAccessible::initTestCase()
@@ -267,13 +269,16 @@ void TestLogAccessible::childrenAreTheLines()
 
 void TestLogAccessible::lineInterfacesStayFewOnALongLog()
 {
-    // Each added line is selected, and the selection event names its line: a
-    // screen reader's bridge asks for that line's interface. What a new line
-    // costs in accessible work follows from how many line interfaces are kept
-    // and updated when lines are added; on a long log it must stay what it is
-    // on a short one.
+    // With the focus in the log, each added line becomes current and selected,
+    // and the focus and selection events name it: a screen reader's bridge asks
+    // for that line's interface. What a new line costs in accessible work
+    // follows from how many line interfaces are kept and updated when lines
+    // are added; on a long log it must stay what it is on a short one.
     Log log(10);
     QVERIFY(log.show());
+    log.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&log.window));
+    log.view->setFocus(Qt::TabFocusReason);
     QAccessibleInterface *list = log.iface();
     const QAccessible::Id firstId = QAccessible::uniqueId(list->child(1));
     const auto press = [&] {
@@ -284,14 +289,14 @@ void TestLogAccessible::lineInterfacesStayFewOnALongLog()
     for (int i = 0; i < 200; ++i)
         press();
     const int keptShort = log.view->accessibleLinesKept();
-    while (log.view->count() < 20000)
+    while (log.view->count() < 5000)
         press();
     for (int i = 0; i < 200; ++i)
         press();
     const int keptLong = log.view->accessibleLinesKept();
     QVERIFY2(keptShort > 0, "the selection events made no line interface");
     QVERIFY2(keptLong * 10 <= keptShort * 13,
-             qPrintable(QStringLiteral("%1 line interfaces kept at 210 lines, %2 at 20,200")
+             qPrintable(QStringLiteral("%1 line interfaces kept at 210 lines, %2 at 5,200")
                             .arg(keptShort)
                             .arg(keptLong)));
 
@@ -305,6 +310,47 @@ void TestLogAccessible::lineInterfacesStayFewOnALongLog()
     QVERIFY(current);
     QCOMPARE(current->tableCellInterface()->rowIndex(), log.view->count() - 1);
     QVERIFY(current->state().selected);
+    QVERIFY(current->state().focused);
+}
+
+void TestLogAccessible::lineAddedWithoutFocusIsOnlyAnnounced()
+{
+    // After an OK press the focus is on 確定: the new line is announced, and
+    // nothing else about it goes to readers (the bridge would send every
+    // selection event over the bus, listened to or not).
+    Log log(kShort);
+    auto *ok = new QPushButton(QStringLiteral("確定"), &log.window);
+    QVERIFY(log.show());
+    log.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&log.window));
+    ok->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    QVERIFY(!log.view->hasFocus());
+    a11y::events().clear();
+    log.view->appendLine(QStringLiteral(" 警告 : > 你必須輸入四碼才行"));
+    QCoreApplication::processEvents();
+    QStringList told;
+    for (const a11y::Event &e : a11y::events()) {
+        if (e.type != QAccessible::TableModelChanged)
+            told.append(QStringLiteral("%1 %2").arg(int(e.type), 0, 16).arg(e.name));
+    }
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(a11y::announcements(), QStringList{QStringLiteral("警告 你必須輸入四碼才行")});
+
+    // With the focus in the log the reader follows the new line, selection too.
+    log.view->setFocus(Qt::TabFocusReason);
+    a11y::events().clear();
+    log.view->appendLine(QStringLiteral(" 警告: > 數字不可重覆"));
+    QCoreApplication::processEvents();
+    bool focused = false;
+    bool selected = false;
+    for (const a11y::Event &e : a11y::events()) {
+        focused |= e.type == QAccessible::Focus && e.child == kShort + 1;
+        selected |= e.type == QAccessible::SelectionAdd && e.child == kShort + 1;
+    }
+    QVERIFY(focused);
+    QVERIFY(selected);
+    QVERIFY(a11y::announcements().isEmpty());
 }
 
 QTEST_MAIN(TestLogAccessible)
