@@ -214,7 +214,14 @@ private:
 // (screen readers walk its items and treat it as managing its descendants), but
 // one whose every answer is checked: rows and points out of range get no line,
 // and adding a line costs the same however long the log is.
-class LogAccessible final : public QAccessibleWidget, public QAccessibleTableInterface {
+// From Qt 6.5 on, the toolkit's list also offers its selection through the
+// selection interface; so does the log.
+class LogAccessible final : public QAccessibleWidget,
+                            public QAccessibleTableInterface
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+                          , public QAccessibleSelectionInterface
+#endif
+{
 public:
     explicit LogAccessible(LogView *log) : QAccessibleWidget(log, QAccessible::List) {}
 
@@ -233,6 +240,10 @@ public:
         // Like the toolkit's list, the log itself has no actions.
         if (type == QAccessible::TableInterface)
             return static_cast<QAccessibleTableInterface *>(this);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+        if (type == QAccessible::SelectionInterface)
+            return static_cast<QAccessibleSelectionInterface *>(this);
+#endif
         return nullptr;
     }
 
@@ -358,6 +369,20 @@ public:
         m_lines.clear();
         m_order.clear();
     }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    // QAccessibleSelectionInterface: the same selection, item by item.
+    int selectedItemCount() const override { return selectedCellCount(); }
+    QList<QAccessibleInterface *> selectedItems() const override { return selectedCells(); }
+    bool select(QAccessibleInterface *item) override
+    {
+        const int row = indexOfChild(item);
+        return row >= 0 && selectRow(row);
+    }
+    bool unselect(QAccessibleInterface *) override { return false; }
+    bool selectAll() override { return false; }
+    bool clear() override { return false; }
+#endif
 
     // How many line interfaces exist at present (for tests of the cost of a long log).
     int linesKept() const { return int(m_lines.size()); }
