@@ -1,7 +1,7 @@
 // 猜數字遊戲: starts with the splash window, which hands over to the main window.
 // The program quits when its last window closes.
 
-#include "atspiguard.h"
+#include "busguard.h"
 #include "frmsplash.h"
 #include "qttranslation.h"
 
@@ -11,10 +11,10 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(GUESSNUMBER_APP_ID));
-    // Accessibility requests reach the windows only as calls they can answer.
-    ui::guardAccessibilityBus();
     // Qt's own buttons and menus in Chinese; without the file they stay as shipped.
     ui::installQtTranslation(&app);
+    // Screen readers' requests reach the windows only in the shape they should have.
+    ui::BusGuard::install();
     auto *splash = new FrmSplash;
     splash->show();
     return app.exec();
