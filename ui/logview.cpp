@@ -389,11 +389,14 @@ public:
 
 private:
     // Line interfaces are made when a reader (or an event about a line) asks for
-    // them. The newest few are kept, so that a reader asking again gets the same
-    // object; older ones are let go, so that a log read or announced line by
-    // line for hours holds no more of them than a new one. The current line is
-    // always kept: it is where a reader's focus rests.
-    static constexpr int kKeptLines = 64;
+    // them. The newest ones are kept, so that a reader asking again gets the
+    // same object, and one that lists the children and then asks about each
+    // finds them there (a few screenfuls' worth); older ones are let go, so that
+    // a log read or announced line by line for hours holds no more of them than
+    // a new one. A reader asking about a line let go is told there is no such
+    // object, and gets a new one for the line by asking the log again. The
+    // current line is always kept: it is where a reader's focus rests.
+    static constexpr int kKeptLines = 256;
 
     QAccessibleInterface *line(int row) const
     {

@@ -286,17 +286,19 @@ void TestLogAccessible::lineInterfacesStayFewOnALongLog()
         QCoreApplication::processEvents();
     };
 
-    for (int i = 0; i < 200; ++i)
+    // The same number of presses on a short log and on a long one.
+    constexpr int kPresses = 600;
+    for (int i = 0; i < kPresses; ++i)
         press();
     const int keptShort = log.view->accessibleLinesKept();
-    while (log.view->count() < 5000)
+    while (log.view->count() < 6000)
         press();
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < kPresses; ++i)
         press();
     const int keptLong = log.view->accessibleLinesKept();
     QVERIFY2(keptShort > 0, "the selection events made no line interface");
     QVERIFY2(keptLong * 10 <= keptShort * 13,
-             qPrintable(QStringLiteral("%1 line interfaces kept at 210 lines, %2 at 5,200")
+             qPrintable(QStringLiteral("%1 line interfaces kept at 610 lines, %2 at 6,600")
                             .arg(keptShort)
                             .arg(keptLong)));
 
