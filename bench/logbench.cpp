@@ -1,11 +1,16 @@
-// Drives the real main window, offscreen, through many OK presses and prints what
-// one press costs (the handler and the repaint it causes) as the message log grows.
+// Drives the real main window through many OK presses and prints what one press
+// costs (the handler and the repaint it causes) as the message log grows.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/logbench [presses]
 //
 // Each press types a guess and clicks 確定; a lost game is followed by New Game
 // (not timed), so every press adds at least one line to the log. A press is timed
-// from the click until the log has been repainted.
+// from the click until the log has been repainted: the median wall time at a few
+// log lengths, and the CPU time per press over ranges of log lines. The resident
+// memory at a few lengths gives what a line costs.
+//
+// Offscreen there is no accessibility bridge; bench/run.sh log-a11y runs it on a
+// virtual X server with an accessibility bus, accessibility on and off.
 
 #include "stare1.h"
 
@@ -76,6 +81,14 @@ double cpuSeconds()
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// CPU spent by the presses made while the log held first..last lines.
+struct CpuRange {
+    int first;
+    int last;
+    double seconds = 0;
+    int presses = 0;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -109,6 +122,9 @@ int main(int argc, char *argv[])
     const long rssBefore = rssKiB();
     const double cpuBefore = cpuSeconds();
     std::map<int, std::vector<double>> samples;
+    std::vector<CpuRange> ranges = {{1, 1000}, {4001, 5000}, {9001, 10000}, {39001, 40000}};
+    // Resident memory when the log first holds these many lines.
+    std::map<int, long> rssAt = {{1000, -1}, {10000, -1}, {40000, -1}};
     const int lastMark = marks.back();
     QElapsedTimer timer;
     int done = 0;
@@ -120,12 +136,24 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents();
 
         const int lines = list->model()->rowCount();
+        for (auto &[mark, rss] : rssAt)
+            if (rss < 0 && lines >= mark)
+                rss = rssKiB();
         const int paintsBefore = counter.paints;
+        const double cpuStart = cpuSeconds();
         timer.start();
         QTest::mouseClick(ok, Qt::LeftButton);
         while (counter.paints == paintsBefore)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // What the press left queued (the announcement of its lines) belongs to it.
+        QCoreApplication::processEvents();
         const double ms = timer.nsecsElapsed() / 1e6;
+        const double cpu = cpuSeconds() - cpuStart;
+        for (CpuRange &range : ranges)
+            if (lines >= range.first && lines <= range.last) {
+                range.seconds += cpu;
+                ++range.presses;
+            }
 
         for (int mark : marks)
             if (lines >= mark && samples[mark].size() < kWindow && lines < mark + 10 * kWindow)
@@ -143,6 +171,13 @@ int main(int argc, char *argv[])
         std::printf("press at %6d lines: median %.3f ms (of %zu presses)\n", mark,
                     v[v.size() / 2], v.size());
     }
+    for (const CpuRange &range : ranges)
+        if (range.presses > 0)
+            std::printf("CPU per press at lines %5d-%5d: %.3f ms (%d presses)\n", range.first,
+                        range.last, 1e3 * range.seconds / range.presses, range.presses);
+    if (rssAt[1000] > 0 && rssAt[10000] > 0)
+        std::printf("memory per line from 1,000 to 10,000 lines: %.0f B\n",
+                    (rssAt[10000] - rssAt[1000]) * 1024.0 / 9000);
     std::printf("RSS before %ld KiB, after %ld KiB\n", rssBefore, rssAfter);
     return 0;
 }

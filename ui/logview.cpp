@@ -1,6 +1,11 @@
 #include "logview.h"
 
+#include "modal.h"
+#include "spoken.h"
+
 #include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHash>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QResizeEvent>
@@ -8,10 +13,13 @@
 #include <QStylePainter>
 
 #include <algorithm>
+#include <deque>
+#include <limits>
 #include <utility>
 
 namespace {
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 // What an announcement of log lines is to a screen reader. Qt 6.4 has no
 // announcement event; Orca (43) speaks a notification when it is shown, whatever
 // has the focus, and leaves its focus where it was. The notification hangs off
@@ -20,7 +28,7 @@ class LineAnnouncement final : public QAccessibleInterface {
 public:
     explicit LineAnnouncement(LogView *log) : m_log(log) {}
 
-    void setLines(const QStringList &lines) { m_text = lines.join(QLatin1Char('\n')); }
+    void setText(const QString &text) { m_text = text; }
 
     bool isValid() const override { return !m_log.isNull(); }
     QObject *object() const override { return nullptr; }
@@ -45,6 +53,390 @@ private:
     QPointer<LogView> m_log;
     QString m_text;
 };
+#endif
+
+int clampToInt(qint64 value)
+{
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max()));
+}
+
+// A rectangle of the log's viewport on the screen, or an empty one.
+QRect viewportToScreen(const LogView *log, const QRect &rect)
+{
+    if (rect.isEmpty())
+        return QRect();
+    return QRect(log->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+}
+
+// One line of the log, as a list item. Lines are only ever added at the end, so
+// a line keeps its row for as long as the log lives.
+class LogLine final : public QAccessibleInterface,
+                      public QAccessibleTableCellInterface,
+                      public QAccessibleActionInterface {
+public:
+    LogLine(LogView *log, int row) : m_log(log), m_row(row) {}
+
+    LogView *log() const { return m_log.data(); }
+    int row() const { return m_row; }
+
+    bool isValid() const override { return m_log && m_row < m_log->count(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override
+    {
+        return m_log ? m_log->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(m_log.data());
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !isValid())
+            return QString();
+        return m_log->line(m_row);
+    }
+    // The log's lines are the game's; nobody edits them.
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return QRect();
+        return viewportToScreen(m_log, m_log->visualRect(index()));
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid())
+            return s;
+        const QRect shown = viewportToScreen(m_log, m_log->viewport()->rect());
+        s.invisible = !m_log->isVisible() || !shown.intersects(rect());
+        s.selectable = true;
+        s.focusable = true;
+        s.selected = isSelected();
+        s.focused = m_log->currentRow() == m_row
+            && (m_log->hasFocus() || m_log->viewport()->hasFocus());
+        return s;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface *>(this);
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface *>(this);
+        return nullptr;
+    }
+
+    // QAccessibleTableCellInterface
+    bool isSelected() const override
+    {
+        return isValid() && m_log->selectionModel()
+            && m_log->selectionModel()->isSelected(index());
+    }
+    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return isValid() ? 0 : -1; }
+    int rowIndex() const override { return isValid() ? m_row : -1; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface *table() const override { return parent(); }
+
+    // QAccessibleActionInterface: selecting the line, as a click on it does.
+    QStringList actionNames() const override { return {toggleAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (name == toggleAction() && isValid())
+            m_log->selectLine(m_row);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QModelIndex index() const { return m_log->model()->index(m_row, 0); }
+
+    QPointer<LogView> m_log;
+    const int m_row;
+};
+
+// What the log answers where a table request names a line it does not have. The
+// accessibility bridge reads the cell of some table requests without checking
+// for none (row and column extents, whether it is selected), so "no line" has to
+// be an object: one that lies nowhere, spans nothing and is never selected.
+class NoLine final : public QAccessibleInterface, public QAccessibleTableCellInterface {
+public:
+    explicit NoLine(LogView *log) : m_log(log) {}
+
+    bool isValid() const override { return false; }
+    QObject *object() const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(m_log.data());
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text) const override { return QString(); }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override { return QRect(); }
+    QAccessible::Role role() const override { return QAccessible::NoRole; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.invisible = true;
+        return s;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface *>(this);
+        return nullptr;
+    }
+
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return -1; }
+    int rowIndex() const override { return -1; }
+    int columnExtent() const override { return 0; }
+    int rowExtent() const override { return 0; }
+    QAccessibleInterface *table() const override { return parent(); }
+
+private:
+    QPointer<LogView> m_log;
+};
+
+// The log as a list of one-column rows, as the toolkit's own list presents it
+// (screen readers walk its items and treat it as managing its descendants), but
+// one whose every answer is checked: rows and points out of range get no line,
+// and adding a line costs the same however long the log is.
+// From Qt 6.5 on, the toolkit's list also offers its selection through the
+// selection interface; so does the log.
+class LogAccessible final : public QAccessibleWidget,
+                            public QAccessibleTableInterface
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+                          , public QAccessibleSelectionInterface
+#endif
+{
+public:
+    explicit LogAccessible(LogView *log) : QAccessibleWidget(log, QAccessible::List) {}
+
+    ~LogAccessible() override
+    {
+        for (QAccessible::Id id : std::as_const(m_lines))
+            QAccessible::deleteAccessibleInterface(id);
+        if (m_noLine)
+            QAccessible::deleteAccessibleInterface(m_noLine);
+    }
+
+    LogView *log() const { return static_cast<LogView *>(widget()); }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        // Like the toolkit's list, the log itself has no actions.
+        if (type == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface *>(this);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+        if (type == QAccessible::SelectionInterface)
+            return static_cast<QAccessibleSelectionInterface *>(this);
+#endif
+        return nullptr;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description)
+            return log()->accessibleDescription();
+        if (t == QAccessible::Name)
+            return log()->accessibleName();
+        return QString();
+    }
+
+    int childCount() const override { return log()->count(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= log()->count())
+            return nullptr;
+        return line(index);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const auto *l = dynamic_cast<const LogLine *>(child);
+        if (!l || l->log() != log() || !l->isValid())
+            return -1;
+        return l->row();
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QWidget *viewport = log()->viewport();
+        const QPoint origin = viewport->mapToGlobal(QPoint(0, 0));
+        // In 64 bits: a point can lie anywhere an int reaches.
+        const qint64 localX = qint64(x) - origin.x();
+        const qint64 localY = qint64(y) - origin.y();
+        if (localX < 0 || localY < 0 || localX >= viewport->width() || localY >= viewport->height())
+            return nullptr;
+        const QModelIndex index = log()->indexAt(QPoint(int(localX), int(localY)));
+        return index.isValid() ? line(index.row()) : nullptr;
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        const int current = log()->currentRow();
+        return current >= 0 && current < log()->count() ? line(current) : nullptr;
+    }
+
+    // QAccessibleTableInterface
+    QAccessibleInterface *caption() const override { return nullptr; }
+    QAccessibleInterface *summary() const override { return nullptr; }
+    QAccessibleInterface *cellAt(int row, int column) const override
+    {
+        if (column != 0 || row < 0 || row >= log()->count())
+            return noLine();
+        return line(row);
+    }
+    int selectedCellCount() const override { return int(selectedRows().size()); }
+    QList<QAccessibleInterface *> selectedCells() const override
+    {
+        QList<QAccessibleInterface *> cells;
+        for (int row : selectedRows())
+            cells.append(line(row));
+        return cells;
+    }
+    QString columnDescription(int) const override { return QString(); }
+    QString rowDescription(int) const override { return QString(); }
+    int selectedColumnCount() const override { return isColumnSelected(0) ? 1 : 0; }
+    int selectedRowCount() const override { return int(selectedRows().size()); }
+    int columnCount() const override { return 1; }
+    int rowCount() const override { return log()->count(); }
+    QList<int> selectedColumns() const override
+    {
+        return isColumnSelected(0) ? QList<int>{0} : QList<int>{};
+    }
+    QList<int> selectedRows() const override
+    {
+        // One line at most is selected.
+        QList<int> rows;
+        if (const QItemSelectionModel *selection = log()->selectionModel()) {
+            for (const QModelIndex &index : selection->selectedIndexes())
+                rows.append(index.row());
+        }
+        return rows;
+    }
+    bool isColumnSelected(int column) const override
+    {
+        // The one column is wholly selected when the log's one line is.
+        return column == 0 && log()->count() == 1 && isRowSelected(0);
+    }
+    bool isRowSelected(int row) const override
+    {
+        if (row < 0 || row >= log()->count() || !log()->selectionModel())
+            return false;
+        return log()->selectionModel()->isSelected(log()->model()->index(row, 0));
+    }
+    bool selectRow(int row) override
+    {
+        if (row < 0 || row >= log()->count())
+            return false;
+        return log()->selectLine(row);
+    }
+    bool selectColumn(int column) override
+    {
+        return column == 0 && log()->count() == 1 && selectRow(0);
+    }
+    // The selected line can only be replaced by another, never taken away (a
+    // click cannot either).
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+
+    void modelChange(QAccessibleTableModelChangeEvent *event) override
+    {
+        // Lines added after every line a reader has asked for move nothing. Any
+        // other change (the log itself only ever appends) drops them all.
+        if (event->modelChangeType() == QAccessibleTableModelChangeEvent::DataChanged)
+            return;
+        if (event->modelChangeType() == QAccessibleTableModelChangeEvent::RowsInserted) {
+            const bool allBefore = std::all_of(m_order.cbegin(), m_order.cend(), [&](int row) {
+                return row < event->firstRow();
+            });
+            if (allBefore)
+                return;
+        }
+        for (QAccessible::Id id : std::as_const(m_lines))
+            QAccessible::deleteAccessibleInterface(id);
+        m_lines.clear();
+        m_order.clear();
+    }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    // QAccessibleSelectionInterface: the same selection, item by item.
+    int selectedItemCount() const override { return selectedCellCount(); }
+    QList<QAccessibleInterface *> selectedItems() const override { return selectedCells(); }
+    bool select(QAccessibleInterface *item) override
+    {
+        const int row = indexOfChild(item);
+        return row >= 0 && selectRow(row);
+    }
+    bool unselect(QAccessibleInterface *) override { return false; }
+    bool selectAll() override { return false; }
+    bool clear() override { return false; }
+#endif
+
+    // How many line interfaces exist at present (for tests of the cost of a long log).
+    int linesKept() const { return int(m_lines.size()); }
+
+private:
+    // Line interfaces are made when a reader (or an event about a line) asks for
+    // them. The newest ones are kept, so that a reader asking again gets the
+    // same object, and one that lists the children and then asks about each
+    // finds them there (a few screenfuls' worth); older ones are let go, so that
+    // a log read or announced line by line for hours holds no more of them than
+    // a new one. A reader asking about a line let go is told there is no such
+    // object, and gets a new one for the line by asking the log again. The
+    // current line is always kept: it is where a reader's focus rests.
+    static constexpr int kKeptLines = 256;
+
+    QAccessibleInterface *line(int row) const
+    {
+        const auto found = m_lines.constFind(row);
+        if (found != m_lines.cend())
+            return QAccessible::accessibleInterface(*found);
+        auto *iface = new LogLine(log(), row);
+        m_lines.insert(row, QAccessible::registerAccessibleInterface(iface));
+        m_order.push_back(row);
+        const int current = log()->currentRow();
+        while (m_order.size() > kKeptLines) {
+            const int oldest = m_order.front();
+            m_order.pop_front();
+            if (oldest == current || oldest == row) {
+                m_order.push_back(oldest);
+                continue;
+            }
+            QAccessible::deleteAccessibleInterface(m_lines.take(oldest));
+        }
+        return iface;
+    }
+
+    QAccessibleInterface *noLine() const
+    {
+        if (!m_noLine)
+            m_noLine = QAccessible::registerAccessibleInterface(new NoLine(log()));
+        return QAccessible::accessibleInterface(m_noLine);
+    }
+
+    mutable QHash<int, QAccessible::Id> m_lines;
+    mutable std::deque<int> m_order; // rows of m_lines, oldest first
+    mutable QAccessible::Id m_noLine = 0;
+};
+
+QAccessibleInterface *logFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("LogView") && object && object->isWidgetType())
+        return new LogAccessible(static_cast<LogView *>(object));
+    return nullptr;
+}
 
 } // namespace
 
@@ -77,6 +469,8 @@ Qt::ItemFlags LogModel::flags(const QModelIndex &index) const
 
 LogView::LogView(QWidget *parent) : QListView(parent), m_model(new LogModel(this))
 {
+    static const bool installed = (QAccessible::installFactory(logFactory), true);
+    Q_UNUSED(installed);
     setModel(m_model);
     setSelectionMode(SingleSelection);
     setUniformItemSizes(true);
@@ -84,8 +478,10 @@ LogView::LogView(QWidget *parent) : QListView(parent), m_model(new LogModel(this
 
 LogView::~LogView()
 {
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     if (m_announcement)
         QAccessible::deleteAccessibleInterface(m_announcement);
+#endif
 }
 
 void LogView::addLine(const QString &line)
@@ -114,6 +510,23 @@ QString LogView::line(int row) const
 int LogView::currentRow() const
 {
     return currentIndex().row();
+}
+
+bool LogView::selectLine(int row)
+{
+    // A line is selected by a screen reader as by a click: not while a box
+    // keeps the log out of reach.
+    if (row < 0 || row >= count() || !selectionModel() || ui::blockedByModal(this))
+        return false;
+    selectionModel()->select(m_model->index(row), QItemSelectionModel::ClearAndSelect);
+    return true;
+}
+
+int LogView::accessibleLinesKept() const
+{
+    auto *iface = dynamic_cast<LogAccessible *>(
+        QAccessible::queryAccessibleInterface(const_cast<LogView *>(this)));
+    return iface ? iface->linesKept() : 0;
 }
 
 int LogView::lineWidth(int row) const
@@ -172,8 +585,9 @@ void LogView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomR
 QRect LogView::rowsRect(int first, int last) const
 {
     const int width = std::max(m_contentsWidth, viewport()->width());
-    return QRect(-horizontalOffset(), first * m_rowHeight - verticalOffset(), width,
-                 (last - first + 1) * m_rowHeight);
+    const qint64 top = qint64(first) * m_rowHeight - verticalOffset();
+    const qint64 height = (qint64(last) - first + 1) * m_rowHeight;
+    return QRect(-horizontalOffset(), clampToInt(top), width, clampToInt(height));
 }
 
 QRect LogView::visualRect(const QModelIndex &index) const
@@ -191,7 +605,7 @@ int LogView::rowsPerPage() const
 int LogView::verticalOffset() const
 {
     // The vertical scroll bar counts lines, as the toolkit's list does.
-    return verticalScrollBar()->value() * m_rowHeight;
+    return clampToInt(qint64(verticalScrollBar()->value()) * m_rowHeight);
 }
 
 int LogView::horizontalOffset() const
@@ -252,8 +666,12 @@ QModelIndex LogView::indexAt(const QPoint &point) const
 {
     if (point.y() < 0)
         return {};
-    const int row = (point.y() + verticalOffset()) / m_rowHeight;
-    const QModelIndex index = m_model->index(row);
+    // In 64 bits: the point may be anywhere an int reaches (a screen reader
+    // asks for any point it likes).
+    const qint64 row = (qint64(point.y()) + verticalOffset()) / m_rowHeight;
+    if (row >= m_model->rowCount())
+        return {};
+    const QModelIndex index = m_model->index(int(row));
     if (index.isValid() && visualRect(index).contains(point))
         return index;
     return {};
@@ -304,8 +722,8 @@ void LogView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlag
     QItemSelection selection;
     const QRect band = rect.normalized();
     const int rows = m_model->rowCount();
-    const int first = std::max(0, (band.top() + verticalOffset()) / m_rowHeight);
-    const int last = std::min(rows - 1, (band.bottom() + verticalOffset()) / m_rowHeight);
+    const int first = clampToInt(std::max<qint64>(0, (qint64(band.top()) + verticalOffset()) / m_rowHeight));
+    const int last = clampToInt(std::min<qint64>(rows - 1, (qint64(band.bottom()) + verticalOffset()) / m_rowHeight));
     const QRect lines = first <= last ? rowsRect(first, last) : QRect();
     if (lines.intersects(band)) {
         // A press selects one line: the one under it.
@@ -329,8 +747,14 @@ QRegion LogView::visualRegionForSelection(const QItemSelection &selection) const
 
 void LogView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
-    // The accessible list's items are its rows.
-    if (QAccessible::isActive()) {
+    // The accessible list's items are its rows. Readers present a list's
+    // selection only while they are in it (Orca only for the item with the
+    // focus), and the accessibility bridge sends every selection event over
+    // the bus whether anyone listens or not: two messages for each OK press,
+    // which would make a press with accessibility on cost a third more than
+    // without. So the log tells of its selection while it has the focus; a
+    // reader coming to it later reads the lines' state as it is.
+    if (QAccessible::isActive() && hasKeyboardFocus()) {
         const auto announce = [this](const QItemSelection &selection, QAccessible::Event type) {
             if (selection.isEmpty())
                 return;
@@ -359,14 +783,21 @@ void LogView::currentChanged(const QModelIndex &current, const QModelIndex &prev
         } else {
             // A focus event here would claim the focus for the line while the
             // keyboard stays on another control.
-            m_unannounced.append(current.data().toString());
-            if (!m_announceQueued) {
-                m_announceQueued = true;
-                QMetaObject::invokeMethod(this, &LogView::announcePending, Qt::QueuedConnection);
-            }
+            announce(current.data().toString());
         }
     }
     QAbstractItemView::currentChanged(current, previous);
+}
+
+void LogView::announce(const QString &line)
+{
+    if (!QAccessible::isActive())
+        return;
+    m_unannounced.append(line);
+    if (!m_announceQueued) {
+        m_announceQueued = true;
+        QMetaObject::invokeMethod(this, &LogView::announcePending, Qt::QueuedConnection);
+    }
 }
 
 void LogView::announcePending()
@@ -374,15 +805,24 @@ void LogView::announcePending()
     m_announceQueued = false;
     if (m_unannounced.isEmpty() || !QAccessible::isActive())
         return;
+    // All lines of one OK press in one announcement: a reader that gets two
+    // in a row may speak only the second. What is said is the lines without
+    // their decoration; what is shown stays as it is.
+    const QString text = ui::spokenLines(std::exchange(m_unannounced, {}));
+    if (text.isEmpty())
+        return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent announcement(this, text);
+    QAccessible::updateAccessibility(&announcement);
+#else
     if (!m_announcement)
         m_announcement = QAccessible::registerAccessibleInterface(new LineAnnouncement(this));
     auto *announcement = static_cast<LineAnnouncement *>(
         QAccessible::accessibleInterface(m_announcement));
-    // All lines of one OK press in one announcement: a reader that gets two
-    // in a row may speak only the second.
-    announcement->setLines(std::exchange(m_unannounced, {}));
+    announcement->setText(text);
     QAccessibleEvent shown(announcement, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+#endif
 }
 
 QSize LogView::viewportSizeHint() const

@@ -4,9 +4,11 @@
 // line 10. Every line has the same height, so an item's place follows from its row
 // alone and appending lays out nothing but the new line.
 //
-// The view derives from QListView so that the toolkit's accessible list and its
-// items serve it unchanged, but it replaces QListView's layout, which measures
-// and places every item again each time one is added.
+// The view derives from QListView for its keyboard and mouse handling, but it
+// replaces QListView's layout, which measures and places every item again each
+// time one is added. Screen readers see it as a list of one item per line through
+// an accessible interface of its own (in logview.cpp), which checks every request
+// and costs the same for a line added at 40,000 lines as at 10.
 
 #include <QAbstractListModel>
 #include <QAccessible>
@@ -47,11 +49,23 @@ public:
     QString line(int row) const;
     // The current line, or -1 before any line has been selected.
     int currentRow() const;
+    // Selects the line, leaving the current line where it is, as a screen
+    // reader's selection does. Refused (false) for a row the log does not have
+    // and while a modal box keeps the log out of reach.
+    bool selectLine(int row);
 
+    // Has the line announced to screen readers without moving their focus,
+    // together with any other line announced in the same event. Nothing when no
+    // screen reader is active.
+    void announce(const QString &line);
     // Announces at once the lines waiting to be announced, which otherwise are,
     // together, once the event at hand has been handled. The window calls it
     // before a message box opens and the reader turns to the box.
     void announcePending();
+
+    // How many of the log's lines have an accessible interface at present: a
+    // bounded number, however many lines the log holds and readers have asked for.
+    int accessibleLinesKept() const;
 
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
@@ -94,6 +108,8 @@ private:
     int m_contentsWidth = 0;
     QStringList m_unannounced;
     bool m_announceQueued = false;
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     // The notification that carries announced lines, once there is one.
     QAccessible::Id m_announcement = 0;
+#endif
 };

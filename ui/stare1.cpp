@@ -4,8 +4,11 @@
 #include "entrybox.h"
 #include "historyboard.h"
 #include "logview.h"
+#include "modal.h"
+#include "spoken.h"
 #include "uifont.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QImageReader>
@@ -14,6 +17,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -171,9 +175,33 @@ void Stare1::buildMenus()
     m_ABOUT = m_SAY->addAction(QStringLiteral("關於此遊戲"));
     m_ABOUT->setObjectName(QStringLiteral("ABOUT"));
 
-    connect(m_NEWGAME, &QAction::triggered, this, [this] { m_game.NEWGAME_Click(); });
-    connect(m_EXITGAME, &QAction::triggered, this, &Stare1::EXITGAME_Click);
-    connect(m_ABOUT, &QAction::triggered, this, &Stare1::ABOUT_Click);
+    connect(m_NEWGAME, &QAction::triggered, this,
+            [this] { runCommand([this] { m_game.NEWGAME_Click(); }); });
+    connect(m_EXITGAME, &QAction::triggered, this,
+            [this] { runCommand([this] { EXITGAME_Click(); }); });
+    connect(m_ABOUT, &QAction::triggered, this,
+            [this] { runCommand([this] { ABOUT_Click(); }); });
+
+    for (QMenu *menu : {m_GAME, m_SAY}) {
+        // A closing menu gives the keyboard back to the control that had it
+        // without moving the focus, so the toolkit tells screen readers
+        // nothing and they stay on the menu item. Tell them, once the command
+        // chosen (if any) has run.
+        connect(menu, &QMenu::aboutToHide, this,
+                [this] { QMetaObject::invokeMethod(this, &Stare1::tellFocus, Qt::QueuedConnection); });
+        // Moving from one menu to the next with the arrow keys, the menu bar
+        // hands the focus back to the window's control after the new menu has
+        // opened, and the toolkit tells screen readers so: they would announce
+        // that control while the keyboard is in the menu. Tell them the menu's
+        // item again once it is open.
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            QMetaObject::invokeMethod(this, [this, menu] { tellMenuItem(menu); },
+                                      Qt::QueuedConnection);
+        });
+        // A screen reader can open a menu of a window that a box keeps out of
+        // reach; a mouse cannot. It is closed again at once.
+        menu->installEventFilter(this);
+    }
 
     // F10 opens the first menu, as on GTK and Windows desktops. The menus have
     // no other shortcut and no access key.
@@ -253,7 +281,8 @@ void Stare1::buildControls()
     m_Timer1 = makeTimer(this, "Timer1", 1000);
     m_Timer2 = makeTimer(this, "Timer2", 300);
 
-    connect(m_Command1, &QPushButton::clicked, this, [this] { m_game.Command1_Click(); });
+    connect(m_Command1, &QPushButton::clicked, this,
+            [this] { runCommand([this] { m_game.Command1_Click(); }); });
     connect(m_Timer1, &QTimer::timeout, this, [this] { m_game.Timer1_Timer(); });
     connect(m_Timer2, &QTimer::timeout, this, [this] { m_game.Timer2_Timer(); });
 }
@@ -265,6 +294,80 @@ void Stare1::showEvent(QShowEvent *event)
         m_shownOnce = true;
         m_Picture1->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void Stare1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_startTold) {
+        // The log's first line says how to begin; a screen reader hears it once
+        // the window is there, after the window and the focused control.
+        m_startTold = true;
+        if (m_List1->count() > 0)
+            m_List1->announce(m_List1->line(0));
+    }
+}
+
+bool Stare1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && (watched == m_GAME || watched == m_SAY)
+        && ui::blockedByModal(this)) {
+        QMetaObject::invokeMethod(static_cast<QMenu *>(watched), &QMenu::close,
+                                  Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool Stare1::refusesCommands() const
+{
+    return m_commandRunning || ui::blockedByModal(this);
+}
+
+void Stare1::runCommand(const std::function<void()> &command)
+{
+    // A menu command or an OK press is refused while a box keeps the window out
+    // of reach, as a mouse or the keyboard is, however it comes (a screen
+    // reader's action, a click sent by another program). Its handler would
+    // otherwise act on a game that the handler waiting for the box then ends.
+    if (refusesCommands())
+        return;
+    m_commandRunning = true;
+    command();
+    m_commandRunning = false;
+}
+
+void Stare1::tellFocus()
+{
+    // No focus widget: the window is not active yet; when it becomes active,
+    // the toolkit gives the control the focus again and tells readers itself.
+    QWidget *focus = QApplication::focusWidget();
+    if (!QAccessible::isActive() || !focus || focus->window() != this
+        || QApplication::activePopupWidget() || ui::blockedByModal(focus))
+        return;
+    // The event the toolkit raises when a control gets the focus.
+    QAccessibleEvent event(focus, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+}
+
+void Stare1::tellMenuItem(QMenu *menu)
+{
+    QAction *item = menu->activeAction();
+    if (!QAccessible::isActive() || !item || QApplication::activePopupWidget() != menu)
+        return;
+    QAccessibleEvent event(menu, QAccessible::Focus);
+    event.setChild(int(menu->actions().indexOf(item)));
+    QAccessible::updateAccessibility(&event);
+}
+
+void Stare1::showBox(const QString &text, const QString &title, game::MessageStyle style)
+{
+    // While the box is open nothing should move the focus in this window; a
+    // screen reader's focus request to a control behind the box would only
+    // take effect when the box closes. The focus goes back where it was.
+    const QPointer<QWidget> focus = focusWidget();
+    m_messageBox(this, text, title, style);
+    if (focus && focusWidget() != focus && !ui::blockedByModal(focus))
+        focus->setFocus(Qt::OtherFocusReason);
 }
 
 QString Stare1::aboutText()
@@ -282,8 +385,7 @@ QString Stare1::aboutText()
 
 void Stare1::ABOUT_Click()
 {
-    m_messageBox(this, aboutText(), QStringLiteral("關於此遊戲"),
-                 game::MessageStyle::Information);
+    showBox(aboutText(), QStringLiteral("關於此遊戲"), game::MessageStyle::Information);
 }
 
 void Stare1::EXITGAME_Click()
@@ -302,6 +404,11 @@ void Stare1::showMessageBox(QWidget *parent, const QString &text, const QString 
         : QMessageBox::NoIcon;
     QMessageBox box(icon, title, shown, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    // What a screen reader reads of the text: without "~~", ">" and label
+    // colons, the lines as one text (the About text's lines only wrap it), a
+    // secret digit by digit. The box shows the text as it is.
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+        label->setAccessibleName(ui::spokenParagraph(text));
     box.setWindowModality(Qt::WindowModal);
     box.exec();
 }
@@ -396,5 +503,5 @@ void Stare1::showMessage(const std::string &text, const std::string &title,
 {
     // The lines of this OK press are heard before the box.
     m_List1->announcePending();
-    m_messageBox(this, qs(text), qs(title), style);
+    showBox(qs(text), qs(title), style);
 }

@@ -68,17 +68,34 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
     void buildMenus();
     void openFirstMenu();
+    // Whether menu commands and OK presses are refused now: while one of them
+    // runs (it may be waiting for its message box) and while a modal box keeps
+    // the window out of reach.
+    bool refusesCommands() const;
+    void runCommand(const std::function<void()> &command);
+    // Tells screen readers which control has the keyboard focus (after a menu
+    // closes), unless a menu or a box has it.
+    void tellFocus();
+    // Tells screen readers the menu's highlighted item, if the menu is open.
+    void tellMenuItem(QMenu *menu);
+    // Shows a message box; the focus in this window is where it was when the
+    // box closes.
+    void showBox(const QString &text, const QString &title, game::MessageStyle style);
 
     std::unique_ptr<game::RandomSource> m_ownRandom;
     std::unique_ptr<game::Clock> m_ownClock;
     MessageBoxFn m_messageBox;
     game::Game m_game;
     bool m_shownOnce = false;
+    bool m_startTold = false;
+    bool m_commandRunning = false;
 
     QLabel *m_Label1 = nullptr;
     HistoryBoard *m_Picture1 = nullptr;

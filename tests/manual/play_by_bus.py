@@ -22,7 +22,9 @@ import pyatspi
 from gi.repository import GLib
 
 TIMEOUT = 20.0
-HINT = re.compile(r"提示: > 你得到的答案是\s*(\d)\s+A\s+(\d)\s+B")
+# The answer as announced: spoken plainly ("提示 你得到的答案是 0 A 3 B"), or
+# as the log shows it (" 提示: > 你得到的答案是  0  A  3  B").
+HINT = re.compile(r"提示\W*你得到的答案是\s*(\d)\s*A\s*(\d)\s*B")
 
 announced = []        # the text of every announcement heard, in order
 focused_lines = []    # log lines that claimed the focus (there must be none)
@@ -35,6 +37,8 @@ def on_event(event):
         role = event.source.getRole()
         if event.type == "object:state-changed:showing" and role == pyatspi.ROLE_NOTIFICATION:
             announced.append(event.source.name)
+        elif event.type.startswith("object:announcement"):  # Qt 6.8 and later
+            announced.append(str(event.any_data))
         elif event.type == "object:state-changed:focused" and role == pyatspi.ROLE_LIST_ITEM:
             focused_lines.append(event.source.name)
     except Exception as error:  # an object gone before we asked
@@ -112,6 +116,10 @@ def board_row(table, row):
 def main():
     pyatspi.Registry.registerEventListener(
         on_event, "object:state-changed:showing", "object:state-changed:focused")
+    try:
+        pyatspi.Registry.registerEventListener(on_event, "object:announcement")
+    except Exception:  # an AT-SPI that has no announcement events
+        pass
 
     app = pump(game_app, "the game on the bus")
     # The splash window bears the game's name too; the main window has the menus.

@@ -54,6 +54,10 @@ void record(QAccessibleEvent *event)
         s.name = iface->text(QAccessible::Name);
         s.description = iface->text(QAccessible::Description);
     }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement)
+        s.name = static_cast<QAccessibleAnnouncementEvent *>(event)->message();
+#endif
     if (event->type() == QAccessible::TableModelChanged) {
         auto *change = static_cast<QAccessibleTableModelChangeEvent *>(event);
         s.modelChange = change->modelChangeType();
@@ -107,13 +111,18 @@ void settle()
     QCoreApplication::processEvents();
 }
 
-// What readers were told by announcements, in order.
+// What readers were told by announcements (a notification shown, or on Qt 6.8
+// an announcement event), in order.
 QStringList announcements()
 {
     QStringList told;
     for (const Seen &s : g_seen) {
         if (s.type == QAccessible::ObjectShow && s.role == QAccessible::Notification)
             told.append(s.name);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        if (s.type == QAccessible::Announcement)
+            told.append(s.name);
+#endif
     }
     return told;
 }
@@ -377,25 +386,32 @@ void TestAccessibility::okPressAnnouncesNewestLine_data()
 {
     QTest::addColumn<QString>("digits");
     QTest::addColumn<int>("key");
-    QTest::newRow("counted guess, Space") << "5678" << int(Qt::Key_Space);
-    QTest::newRow("counted guess, Enter") << "1243" << int(Qt::Key_Return);
-    QTest::newRow("short entry, Space") << "12" << int(Qt::Key_Space);
+    // The line as spoken: without its " : >" and runs of blanks.
+    QTest::addColumn<QString>("told");
+    QTest::newRow("counted guess, Space")
+        << "5678" << int(Qt::Key_Space) << QStringLiteral("提示 你得到的答案是 0 A 0 B");
+    QTest::newRow("counted guess, Enter")
+        << "1243" << int(Qt::Key_Return) << QStringLiteral("提示 你得到的答案是 2 A 2 B");
+    QTest::newRow("short entry, Space")
+        << "12" << int(Qt::Key_Space) << QStringLiteral("警告 你必須輸入四碼才行");
 }
 
 void TestAccessibility::okPressAnnouncesNewestLine()
 {
     QFETCH(QString, digits);
     QFETCH(int, key);
+    QFETCH(QString, told);
     Fixture f;
     QVERIFY(f.showActive());
     f.action("NEWGAME")->trigger();
+    settle();
     g_seen.clear();
 
     guessByKeyboard(f, qPrintable(digits), Qt::Key(key));
     // The line waits for the press to be handled, then is told once.
     QVERIFY(announcements().isEmpty());
     settle();
-    QCOMPARE(announcements(), QStringList(f.lastLog()));
+    QCOMPARE(announcements(), QStringList(told));
     QCOMPARE(f.list1()->currentRow(), f.list1()->count() - 1);
 
     // The focus stays on 確定, for the player and for a reader alike.
@@ -403,6 +419,7 @@ void TestAccessibility::okPressAnnouncesNewestLine()
     QCOMPARE(strayFocusEvents(), QStringList());
     QVERIFY(seenFrom(f.list1(), QAccessible::Focus).empty());
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     // The announcement hangs off the log and is none of its lines.
     QAccessibleInterface *log = accessible(f.list1());
     QAccessibleInterface *announcement = nullptr;
@@ -414,6 +431,7 @@ void TestAccessibility::okPressAnnouncesNewestLine()
     QCOMPARE(announcement->parent(), log);
     QCOMPARE(log->indexOfChild(announcement), -1);
     QCOMPARE(log->childCount(), f.list1()->count());
+#endif
 }
 
 void TestAccessibility::gameEndAnnouncedBeforeBox()
@@ -429,9 +447,8 @@ void TestAccessibility::gameEndAnnouncedBeforeBox()
     guessByKeyboard(f, "1234", Qt::Key_Space);
     QCOMPARE(f.boxes.size(), size_t(1));
     // The hint and the win line, in one announcement, before the box opens.
-    const int n = f.list1()->count();
-    QCOMPARE(toldBeforeBox, QStringList(f.list1()->line(n - 2) + "\n" + f.list1()->line(n - 1)));
-    QVERIFY(toldBeforeBox[0].contains(QStringLiteral("4  A  0  B")));
+    QCOMPARE(toldBeforeBox,
+             QStringList(QStringLiteral("提示 你得到的答案是 4 A 0 B\n恭喜 你答對了,答案是 1 2 3 4")));
     // Nothing is told twice once the press is over.
     settle();
     QCOMPARE(announcements(), toldBeforeBox);
@@ -482,7 +499,7 @@ void TestAccessibility::focusEventsOnlyForTheFocusedControl()
     QCOMPARE(f.boxes.size(), size_t(1));
     QCOMPARE(f.picture1()->lines().size(), 10);
     QCOMPARE(announcements().size(), 10);
-    QVERIFY(announcements().last().endsWith(QStringLiteral("答案是1234")));
+    QVERIFY(announcements().last().endsWith(QStringLiteral("答案是 1 2 3 4")));
     QCOMPARE(strayFocusEvents(), QStringList());
 }
 

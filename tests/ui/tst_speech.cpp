@@ -1,0 +1,316 @@
+// What a screen reader is given to speak: each kind of log line announced
+// without its decoration (the log keeps its text), the message boxes' text, the
+// first line at the start, and where the focus is once a menu closes.
+
+#include "a11yrecorder.h"
+#include "spoken.h"
+#include "stare1fixture.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+
+namespace {
+
+void settle()
+{
+    QCoreApplication::processEvents();
+}
+
+// The text and spoken name of the label of the message box open now.
+struct BoxText {
+    QString shown;
+    QString spoken;
+};
+
+} // namespace
+
+class TestSpeech : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void spokenLine_data();
+    void spokenLine();
+    void eachKindOfLineAnnounced_data();
+    void eachKindOfLineAnnounced();
+    void boxTextSpokenPlainly_data();
+    void boxTextSpokenPlainly();
+    void firstLineHeardAtTheStart();
+    void focusToldWhenAMenuCloses_data();
+    void focusToldWhenAMenuCloses();
+    void newGameFromTheKeyboardEndsOnTheControl();
+    void nextMenuKeepsTheReaderInTheMenu();
+};
+
+void TestSpeech::initTestCase()
+{
+    QVERIFY(a11y::start());
+}
+
+void TestSpeech::init()
+{
+    a11y::events().clear();
+}
+
+void TestSpeech::spokenLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("hint") << " 提示: > 你得到的答案是  0  A  3  B" << "提示 你得到的答案是 0 A 3 B";
+    QTest::newRow("blanks around the colon") << " 警告 : >  請先按新遊戲" << "警告 請先按新遊戲";
+    QTest::newRow("secret after text") << " 恭喜 : > 你答對了,答案是4173"
+                                      << "恭喜 你答對了,答案是 4 1 7 3";
+    QTest::newRow("secret at the start") << "1234是答案" << "1 2 3 4 是答案";
+    QTest::newRow("guess beginning with 0") << "0123" << "0 1 2 3";
+    QTest::newRow("three and five digits stay numbers") << "共有123時 12345秒"
+                                                       << "共有123時 12345秒";
+    QTest::newRow("two four-digit numbers") << "1234,5678" << "1 2 3 4 , 5 6 7 8";
+    QTest::newRow("a time keeps its colons") << "0:12:5" << "0:12:5";
+    QTest::newRow("colon after digits, before a word") << "12: 警告" << "12 警告";
+    QTest::newRow("tildes") << "安ㄚ~~感謝你玩這遊戲~~這" << "安ㄚ 感謝你玩這遊戲 這";
+    QTest::newRow("credit line") << "作者 : 猜數字遊戲開發團隊" << "作者 猜數字遊戲開發團隊";
+    QTest::newRow("full-width marks") << "提示：＞答案～～" << "提示 答案";
+    QTest::newRow("only decoration") << " : > ~~ " << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestSpeech::spokenLine()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, spoken);
+    QCOMPARE(ui::spokenLine(line), spoken);
+}
+
+void TestSpeech::eachKindOfLineAnnounced_data()
+{
+    // What is typed before each press (empty: OK without a new game first),
+    // the log lines the last press adds, and what a screen reader hears of them.
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("logged");
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("no game yet") << QStringList{QString()}
+                                 << QStringList{" 警告 : >  請先按新遊戲"} << "警告 請先按新遊戲";
+    QTest::newRow("too short") << QStringList{"new", "12"}
+                               << QStringList{" 警告 : > 你必須輸入四碼才行"}
+                               << "警告 你必須輸入四碼才行";
+    QTest::newRow("repeated digit") << QStringList{"new", "1123"}
+                                    << QStringList{" 警告: > 數字不可重覆"} << "警告 數字不可重覆";
+    QTest::newRow("hint") << QStringList{"new", "1243"}
+                          << QStringList{" 提示: > 你得到的答案是  2  A  2  B"}
+                          << "提示 你得到的答案是 2 A 2 B";
+    QTest::newRow("win") << QStringList{"new", "1234"}
+                         << QStringList{" 提示: > 你得到的答案是  4  A  0  B",
+                                        " 恭喜 : > 你答對了,答案是1234"}
+                         << "提示 你得到的答案是 4 A 0 B\n恭喜 你答對了,答案是 1 2 3 4";
+    QStringList tenMisses{"new"};
+    for (int i = 0; i < 10; ++i)
+        tenMisses.append(QStringLiteral("5678"));
+    QTest::newRow("loss") << tenMisses
+                          << QStringList{" 提示: > 你得到的答案是  0  A  0  B",
+                                         " 警告 : > 連這樣都猜不出來,真笨",
+                                         " 警告 : > 你答錯了,答案是1234"}
+                          << "提示 你得到的答案是 0 A 0 B\n警告 連這樣都猜不出來,真笨\n"
+                             "警告 你答錯了,答案是 1 2 3 4";
+}
+
+void TestSpeech::eachKindOfLineAnnounced()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, logged);
+    QFETCH(QString, told);
+    Fixture f;
+    QVERIFY(f.showActive());
+    settle();
+    for (const QString &entry : entries) {
+        if (entry == QLatin1String("new")) {
+            f.action("NEWGAME")->trigger();
+        } else {
+            f.text1()->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(f.text1(), entry);
+            f.command1()->setFocus(Qt::TabFocusReason);
+            a11y::events().clear();
+            QTest::keyClick(f.command1(), Qt::Key_Space);
+        }
+        settle();
+    }
+    // The log shows the game's lines as they are...
+    const int n = f.list1()->count();
+    QCOMPARE(n >= logged.size(), true);
+    for (int i = 0; i < logged.size(); ++i)
+        QCOMPARE(f.list1()->line(n - logged.size() + i), logged[i]);
+    // ...and a reader hears them plainly, once, the focus staying on 確定.
+    QCOMPARE(a11y::announcements(), QStringList{told});
+    QCOMPARE(QApplication::focusWidget(), f.command1());
+    QVERIFY(a11y::focusEvents().empty());
+}
+
+void TestSpeech::boxTextSpokenPlainly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("About") << Stare1::aboutText()
+                           << "安ㄚ 感謝你玩這遊戲 這 是我一時無聊所寫的 雖然 不是說很好 "
+                              "但就請你包含 涵一下了 作者 猜數字遊戲開發團隊";
+    QTest::newRow("win") << "你答對了,答案是4173\n所花時間共有0時1分5秒"
+                         << "你答對了,答案是 4 1 7 3 所花時間共有0時1分5秒";
+    QTest::newRow("loss") << "你答錯了,答案是9012\n所花時間共有1時0分59秒"
+                          << "你答錯了,答案是 9 0 1 2 所花時間共有1時0分59秒";
+}
+
+void TestSpeech::boxTextSpokenPlainly()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, spoken);
+    QWidget parent;
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+
+    // The real box, read while it is open.
+    BoxText seen;
+    bool opened = false;
+    QTimer::singleShot(0, &parent, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        opened = true;
+        if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+            seen.shown = label->text();
+            seen.spoken = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        }
+        box->accept();
+    });
+    Stare1::showMessageBox(&parent, text, QStringLiteral("標題"), game::MessageStyle::Plain);
+    QVERIFY(opened);
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QCOMPARE(seen.shown, shown);
+    QCOMPARE(seen.spoken, spoken);
+}
+
+void TestSpeech::firstLineHeardAtTheStart()
+{
+    Fixture f;
+    QVERIFY(f.showActive());
+    settle();
+    QCOMPARE(a11y::announcements(), QStringList{QStringLiteral("警告 請先按新遊戲")});
+    // Heard, not focused: the focus stays on the board, nothing is selected.
+    QCOMPARE(QApplication::focusWidget(), f.picture1());
+    for (const a11y::Event &e : a11y::focusEvents())
+        QVERIFY(e.object != f.list1());
+    QCOMPARE(f.list1()->selectionModel()->selectedIndexes().size(), 0);
+
+    // Only once: not when the window becomes active again.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    settle();
+    QCOMPARE(a11y::announcements().size(), 1);
+}
+
+void TestSpeech::focusToldWhenAMenuCloses_data()
+{
+    // The control with the focus, and whether another menu is open when the
+    // Game menu closes (then the keyboard is still in the menus).
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("otherMenuOpen");
+    QTest::newRow("board") << "Picture1" << false;
+    QTest::newRow("entry box") << "Text1" << false;
+    QTest::newRow("OK button") << "Command1" << false;
+    QTest::newRow("clock") << "Picture3" << false;
+    QTest::newRow("log") << "List1" << false;
+    QTest::newRow("board, moving to the next menu") << "Picture1" << true;
+}
+
+void TestSpeech::focusToldWhenAMenuCloses()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, otherMenuOpen);
+    Fixture f;
+    QVERIFY(f.showActive());
+    QWidget *target = f.get<QWidget>(qPrintable(control));
+    target->setFocus(Qt::TabFocusReason);
+    QMenu *say = f.get<QMenu>("SAY");
+    if (otherMenuOpen) {
+        say->popup(f.window->mapToGlobal(QPoint(60, 0)));
+        QTRY_COMPARE(QApplication::activePopupWidget(), say);
+    }
+    settle();
+    a11y::events().clear();
+
+    // A menu closing on X11 leaves the window active and the focus where it
+    // was (the offscreen platform activates the menu's own window instead, so
+    // the closing is given here as it comes on a desktop).
+    Q_EMIT f.get<QMenu>("GAME")->aboutToHide();
+    settle();
+    const auto focus = a11y::focusEvents();
+    if (otherMenuOpen) {
+        QVERIFY(focus.empty());
+        say->close();
+        return;
+    }
+    QCOMPARE(focus.size(), size_t(1));
+    QCOMPARE(focus[0].object.data(), static_cast<QObject *>(target));
+    QCOMPARE(focus[0].child, -1);
+    QCOMPARE(QApplication::focusWidget(), target);
+}
+
+void TestSpeech::newGameFromTheKeyboardEndsOnTheControl()
+{
+    // The whole way, as the player does it: F10, Enter on 新遊戲.
+    Fixture f;
+    QVERIFY(f.showActive());
+    f.command1()->setFocus(Qt::TabFocusReason);
+    settle();
+    a11y::events().clear();
+    QTest::keyClick(f.command1(), Qt::Key_F10);
+    QMenu *menu = f.get<QMenu>("GAME");
+    QTRY_COMPARE(QApplication::activePopupWidget(), menu);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), f.command1());
+    settle();
+    QCOMPARE(QString::fromStdString(f.state().Slots[5]), QStringLiteral("1"));
+    const auto focus = a11y::focusEvents();
+    QVERIFY(!focus.empty());
+    QCOMPARE(focus.back().object.data(), static_cast<QObject *>(f.command1()));
+}
+
+void TestSpeech::nextMenuKeepsTheReaderInTheMenu()
+{
+    // From the Game menu to the next one with Right: the toolkit gives the
+    // window's control the focus back for a moment, and tells readers so; the
+    // last word must be the item highlighted in the menu now open.
+    Fixture f;
+    QVERIFY(f.showActive());
+    f.command1()->setFocus(Qt::TabFocusReason);
+    settle();
+    a11y::events().clear();
+    QTest::keyClick(f.command1(), Qt::Key_F10);
+    auto *game = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(game);
+    QTest::keyClick(game, Qt::Key_Right);
+    settle();
+    auto *say = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(say);
+    QVERIFY(say != game);
+    QVERIFY(say->activeAction());
+    const auto focus = a11y::focusEvents();
+    QVERIFY(!focus.empty());
+    QCOMPARE(focus.back().object.data(), static_cast<QObject *>(say));
+    QCOMPARE(focus.back().name, say->activeAction()->text());
+
+    QTest::keyClick(say, Qt::Key_Escape);
+    QTest::keyClick(f.window->menuBar(), Qt::Key_Escape);
+    settle();
+    QCOMPARE(a11y::focusEvents().back().object.data(), static_cast<QObject *>(f.command1()));
+}
+
+QTEST_MAIN(TestSpeech)
+#include "tst_speech.moc"
