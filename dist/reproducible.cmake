@@ -52,8 +52,10 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     WORLD_READ WORLD_EXECUTE)
 
 # Sets <cpp>, <cxx> and <ld> to CPPFLAGS, CXXFLAGS and LDFLAGS as
-# dpkg-buildflags gives them with all hardening on, for a build run from the
-# source folder. Where dpkg-buildflags is missing, the same set as Debian 12's.
+# dpkg-buildflags gives them with all hardening on. Where dpkg-buildflags is
+# missing, the same set as Debian 12's. Both leave out the map of the source
+# folder's name (-ffile-prefix-map), which a name with a space would split:
+# the caller gives it as an option of its own.
 function(debian_build_flags cpp cxx ld)
     find_program(DPKG_BUILDFLAGS dpkg-buildflags)
     if(DPKG_BUILDFLAGS)
@@ -73,11 +75,14 @@ function(debian_build_flags cpp cxx ld)
             if(NOT rc EQUAL 0)
                 message(FATAL_ERROR "dpkg-buildflags --get ${flag} failed (${rc})")
             endif()
+            string(REPLACE "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "" value "${value}")
+            string(REGEX REPLACE "  +" " " value "${value}")
+            string(STRIP "${value}" value)
             set(${${out}} "${value}" PARENT_SCOPE)
         endforeach()
     else()
         set(${cpp} "-Wdate-time -D_FORTIFY_SOURCE=2" PARENT_SCOPE)
-        set(${cxx} "-g -O2 -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -fstack-protector-strong -Wformat -Werror=format-security" PARENT_SCOPE)
+        set(${cxx} "-g -O2 -fstack-protector-strong -Wformat -Werror=format-security" PARENT_SCOPE)
         set(${ld} "-Wl,-z,relro -Wl,-z,now" PARENT_SCOPE)
     endif()
 endfunction()
