@@ -47,6 +47,11 @@ LINKED_PACKAGES = (r"libqt6core6(t64)?", "libqt6gui6", "libqt6widgets6", "libqt6
 RUNTIME_LIBRARIES = ("libc6", "libstdc++6", "libgcc-s1")
 # Lintian tags accepted, each with the reason; none so far.
 LINTIAN_ACCEPTED = {}
+# appstreamcli's warnings accepted, each with the reason. AppStream 1.0 (Debian
+# 13) wants a homepage, which AppStream 0.16 (Debian 12) did not ask for.
+APPSTREAM_ACCEPTED = {
+    "url-homepage-missing": "the game has no web site, and none is invented",
+}
 
 
 def expected_files(app_id):
@@ -96,6 +101,25 @@ def run(*command):
     locale, since some are read here."""
     env = dict(os.environ, LC_ALL="C.UTF-8", LANGUAGE="")
     return subprocess.run(command, capture_output=True, text=True, env=env)
+
+
+def appstream_issues(report):
+    """(severity, tag) of each issue in an appstreamcli validate report."""
+    issues = []
+    for line in report.splitlines():
+        match = re.match(r"\s*([EWIP]): (?:.*?): ([a-z0-9][a-z0-9-]*)(?: |$)", line)
+        if match:
+            issues.append(match.groups())
+    return issues
+
+
+def assertAppStreamContent(test, result):
+    """appstreamcli reported no error and no warning but the accepted ones, and
+    failed (exit status 3) only when it reported one of those."""
+    report = result.stdout + result.stderr
+    serious = [(severity, tag) for severity, tag in appstream_issues(report) if severity in "EW"]
+    test.assertEqual([issue for issue in serious if issue[1] not in APPSTREAM_ACCEPTED], [], report)
+    test.assertEqual(result.returncode, 3 if serious else 0, report)
 
 
 def relationships(field):
@@ -171,10 +195,7 @@ class InstalledTree(unittest.TestCase):
     def test_metainfo(self):
         path = self.path("share/metainfo/%s.metainfo.xml" % ARGS.app_id)
         result = run("appstreamcli", "validate", "--no-net", path)
-        report = result.stdout + result.stderr
-        self.assertEqual(result.returncode, 0, report)
-        self.assertEqual([line for line in report.splitlines() if re.match(r"[EW]: ", line)],
-                         [], report)
+        self.assertAppStreamContent(result)
 
         component = ET.parse(path).getroot()
         lang = "{http://www.w3.org/XML/1998/namespace}lang"
@@ -195,6 +216,11 @@ class InstalledTree(unittest.TestCase):
         releases = component.findall("releases/release")
         self.assertEqual([r.get("version") for r in releases], [ARGS.version])
         self.assertRegex(releases[0].get("date"), r"^\d{4}-\d\d-\d\d$")
+
+    def assertAppStreamContent(self, result):
+        """appstreamcli reported no error and no warning but the accepted ones,
+        and failed only if it reported one of those."""
+        assertAppStreamContent(self, result)
 
     def test_icons_have_their_stated_sizes(self):
         for px in ICON_SIZES:
@@ -318,6 +344,8 @@ class Package(unittest.TestCase):
                     continue
                 files = [f for f in listing.stdout.splitlines()
                          if re.search(r"\.(ttf|ttc|otf)$", f) and os.path.isfile(f)]
+                if not files:
+                    continue  # a transitional package: its fonts come with another
                 families = set()
                 for f in files:
                     query = run("fc-query", "--format", "%{family}\n", f)
@@ -367,11 +395,23 @@ class Package(unittest.TestCase):
         result = run("lintian", "--pedantic", "--display-info", "--display-experimental",
                      self.deb)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        accepted = dict(LINTIAN_ACCEPTED)
+        if "appstream-metadata-validation-failed" in result.stdout:
+            # Lintian tells only that appstreamcli failed: accepted when what
+            # appstreamcli finds in the package is all accepted.
+            extracted = os.path.join(self.scratch.name, "appstream")
+            self.assertEqual(run("dpkg-deb", "--extract", self.deb, extracted).returncode, 0)
+            assertAppStreamContent(self, run("appstreamcli", "validate-tree", "--no-net",
+                                             extracted))
+            accepted["appstream-metadata-validation-failed"] = "only " + ", ".join(
+                "%s (%s)" % item for item in APPSTREAM_ACCEPTED.items())
         tags = [line for line in result.stdout.splitlines() if line.strip()]
         unexplained = [line for line in tags
                        if not any(re.match(r"[A-Z]: guessnumber[^:]*: %s\b" % re.escape(tag), line)
-                                  for tag in LINTIAN_ACCEPTED)]
+                                  for tag in accepted)]
         self.assertEqual(unexplained, [], result.stdout)
+        for line in tags:
+            print("accepted: %s" % line, file=sys.stderr)
 
 
 def main():
