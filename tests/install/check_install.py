@@ -302,6 +302,8 @@ class Package(unittest.TestCase):
         expected = [[PLATFORM_PLUGINS]] + [[p for p, _ in font_table(f)] for f in ARGS.fonts]
         libraries = [g for g in depends if len(g) == 1 and g[0].startswith("lib")]
         self.assertEqual(sorted(g for g in depends if g not in libraries), sorted(expected))
+        if self.not_the_package_build():
+            return  # a sanitizer build links its run-time libraries too
         for (name,) in libraries:
             with self.subTest(library=name):
                 self.assertTrue(name in RUNTIME_LIBRARIES
@@ -357,7 +359,17 @@ class Package(unittest.TestCase):
         # The tests run with the first font of each kind (build.sh installs them).
         self.assertGreaterEqual(checked, len(ARGS.fonts))
 
+    def not_the_package_build(self):
+        """Why this build folder is not one the package is made from (a
+        sanitizer build, say), or None."""
+        return ARGS.not_the_package_build
+
+    def skipUnlessThePackageBuild(self):
+        if self.not_the_package_build():
+            self.skipTest("not the package's build: %s" % self.not_the_package_build())
+
     def test_program_is_hardened_like_debian_builds(self):
+        self.skipUnlessThePackageBuild()
         extracted = os.path.join(self.scratch.name, "extracted")
         result = run("dpkg-deb", "--extract", self.deb, extracted)
         self.assertEqual(result.returncode, 0, result.stderr)
@@ -392,6 +404,7 @@ class Package(unittest.TestCase):
                     self.assertEqual(mode, "drwxr-xr-x" if path.endswith("/") else "-rw-r--r--")
 
     def test_lintian_says_nothing(self):
+        self.skipUnlessThePackageBuild()
         result = run("lintian", "--pedantic", "--display-info", "--display-experimental",
                      self.deb)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
@@ -423,6 +436,9 @@ def main():
     ap.add_argument("--version", required=True)
     ap.add_argument("--font-families",
                     help="a program that prints the font families the windows ask for")
+    ap.add_argument("--not-the-package-build", metavar="WHY",
+                    help="the build folder was configured otherwise than the package's"
+                         " build: the program's flags, libraries and lintian are not checked")
     ap.add_argument("--fonts", action="append", default=[],
                     help='one dependency on a font, its alternatives as "pkg=Family,pkg=Family"')
     ARGS, rest = ap.parse_known_args()
