@@ -114,7 +114,7 @@ int main(int argc, char *argv[])
     int done = 0;
     for (; done < presses || (presses >= lastMark && list->model()->rowCount() < lastMark + kWindow);
          ++done) {
-        if (window.game().state().Slots[5] != "1")
+        if (window.game().state().Slots[game::kRunningSlot] != "1")
             newGame->trigger();
         entry->setText(QString::fromLatin1(guesses[done % 8]));
         QCoreApplication::processEvents();

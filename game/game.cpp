@@ -6,11 +6,6 @@ namespace game {
 
 namespace {
 
-constexpr int kDigitSlots = 4;
-constexpr int kCountSlot = 4;
-constexpr int kRunningSlot = 5;
-constexpr int kMaxGuesses = 10;
-
 // The leading decimal number of a slot's text, 0 when it has none. The game only
 // ever writes small non-negative integers there.
 int leadingNumber(const std::string &s)
@@ -45,13 +40,38 @@ bool hasRepeatedDigit(const std::string &guess)
     return false;
 }
 
-std::string endMessage(const char *verdict, const GameState &s)
+} // namespace
+
+namespace text {
+
+std::string hintLine(int a, int b)
 {
-    return verdict + decimal(s.Answer) + "\n" + "所花時間共有" + decimal(s.Hours) + "時"
-        + decimal(s.Minutes) + "分" + decimal(s.Seconds) + "秒";
+    return kHintLead + decimal(a) + kHintBetween + decimal(b) + kHintTail;
 }
 
-} // namespace
+std::string endMessage(const char *verdict, const GameState &s)
+{
+    return verdict + decimal(s.Answer) + "\n" + kTimeLead + decimal(s.Hours) + kHours
+        + decimal(s.Minutes) + kMinutes + decimal(s.Seconds) + kSeconds;
+}
+
+} // namespace text
+
+Score score(const std::array<std::string, 6> &slots, const std::string &guess)
+{
+    Score result;
+    for (int i = 0; i < kDigitSlots; ++i) {
+        for (int j = 0; j < kDigitSlots && j < int(guess.size()); ++j) {
+            if (slots[i].size() == 1 && guess[j] == slots[i][0]) {
+                if (i == j)
+                    ++result.a;
+                else
+                    ++result.b;
+            }
+        }
+    }
+    return result;
+}
 
 std::string decimal(int value)
 {
@@ -135,13 +155,20 @@ void Game::Command1_Click()
     m_window.clearText1();
 }
 
+bool Game::isRunning() const
+{
+    return leadingNumber(m_state.Slots[kCountSlot]) != kMaxGuesses
+        && leadingNumber(m_state.Slots[kRunningSlot]) != 0;
+}
+
+int Game::guessCount() const
+{
+    return leadingNumber(m_state.Slots[kCountSlot]);
+}
+
 void Game::judgeEntry()
 {
-    auto &slot = m_state.Slots;
-    const bool running = leadingNumber(slot[kCountSlot]) != kMaxGuesses
-        && leadingNumber(slot[kRunningSlot]) != 0;
-
-    if (!running) {
+    if (!isRunning()) {
         m_window.AppendLog(text::kNoGame);
         m_window.setTimer2(true);
         return;
@@ -150,6 +177,8 @@ void Game::judgeEntry()
     m_window.setTimer1(true);
 
     const std::string guess = m_window.text1();
+    // The two refusals start the animation in opposite order to their warning,
+    // as the game always has; the window sees, and the tests pin, each order.
     if (!isFourDigits(guess)) {
         m_window.setTimer2(true);
         m_window.AppendLog(text::kTooShort);
@@ -160,49 +189,43 @@ void Game::judgeEntry()
         m_window.setTimer2(true);
         return;
     }
+    countGuess(guess);
+}
 
-    slot[kCountSlot] = decimal(leadingNumber(slot[kCountSlot]) + 1);
+void Game::countGuess(const std::string &guess)
+{
+    auto &slot = m_state.Slots;
+    slot[kCountSlot] = decimal(guessCount() + 1);
 
-    int a = 0;
-    int b = 0;
-    for (int i = 0; i < kDigitSlots; ++i) {
-        for (int j = 0; j < kDigitSlots; ++j) {
-            if (slot[i].size() == 1 && guess[j] == slot[i][0]) {
-                if (i == j)
-                    ++a;
-                else
-                    ++b;
-            }
-        }
-    }
-
-    m_window.AppendLog(" 提示: > 你得到的答案是  " + decimal(a) + "  A  " + decimal(b) + "  B");
+    const Score result = score(slot, guess);
+    m_window.AppendLog(text::hintLine(result.a, result.b));
     m_window.setTimer2(true);
 
-    const int count = leadingNumber(slot[kCountSlot]);
+    const int count = guessCount();
     const std::string leadIn = count == kMaxGuesses ? " " : "   ";
-    m_window.printPicture1(leadIn + slot[kCountSlot] + "    " + guess + "     " + decimal(a)
-                           + "     " + decimal(b));
+    m_window.printPicture1(leadIn + slot[kCountSlot] + "    " + guess + "     "
+                           + decimal(result.a) + "     " + decimal(result.b));
 
-    if (a == kDigitSlots) {
-        m_window.AppendLog(" 恭喜 : > 你答對了,答案是" + decimal(m_state.Answer));
-        m_window.setTimer1(false);
-        m_window.setTimer2(false);
-        m_window.setImage1(Fool02(6));
-        m_window.showMessage(endMessage("你答對了,答案是", m_state), text::kWinTitle,
-                             MessageStyle::Plain);
-        slot[kRunningSlot] = "0";
-    }
-    if (count == kMaxGuesses && a != kDigitSlots) {
+    if (result.a == kDigitSlots)
+        endGame(true);
+    else if (count == kMaxGuesses)
+        endGame(false);
+}
+
+void Game::endGame(bool won)
+{
+    if (won) {
+        m_window.AppendLog(text::kWinLog + decimal(m_state.Answer));
+    } else {
         m_window.AppendLog(text::kLossTaunt);
-        m_window.AppendLog(" 警告 : > 你答錯了,答案是" + decimal(m_state.Answer));
-        m_window.setTimer1(false);
-        m_window.setTimer2(false);
-        m_window.setImage1(Picture::FoolHit);
-        m_window.showMessage(endMessage("你答錯了,答案是", m_state), text::kLossTitle,
-                             MessageStyle::Plain);
-        slot[kRunningSlot] = "0";
+        m_window.AppendLog(text::kLossLog + decimal(m_state.Answer));
     }
+    m_window.setTimer1(false);
+    m_window.setTimer2(false);
+    m_window.setImage1(won ? Fool02(6) : Picture::FoolHit);
+    m_window.showMessage(text::endMessage(won ? text::kWinVerdict : text::kLossVerdict, m_state),
+                         won ? text::kWinTitle : text::kLossTitle, MessageStyle::Plain);
+    m_state.Slots[kRunningSlot] = "0";
 }
 
 void Game::Timer1_Timer()

@@ -12,6 +12,12 @@
 
 namespace game {
 
+// The six slots of the state record, by what they hold.
+inline constexpr int kDigitSlots = 4;   // slots 0-3: the secret's digits, leftmost first
+inline constexpr int kCountSlot = 4;    // the number of counted guesses, "0" to "10"
+inline constexpr int kRunningSlot = 5;  // "1" while a game runs, else "0"
+inline constexpr int kMaxGuesses = 10;  // the tenth counted guess that misses loses
+
 // Everything the game knows between two events. Slots 0-3 hold the secret's digits
 // (leftmost first), slot 4 the number of counted guesses, slot 5 the running flag.
 struct GameState {
@@ -23,16 +29,49 @@ struct GameState {
     std::int16_t FrameNo = 0;
 };
 
-// Log lines and box texts, exactly as the player sees them.
+// The game's log lines and end-of-game boxes, exactly as the player sees them:
+// every space and the ASCII punctuation are part of the text.
 namespace text {
+// The log's first line, put there by the window. It has one space after the ">"
+// where the same warning written by an OK press (kNoGame) has two; players see both.
 inline constexpr char kStartLog[] = " 警告 : > 請先按新遊戲";
 inline constexpr char kNoGame[] = " 警告 : >  請先按新遊戲";
 inline constexpr char kTooShort[] = " 警告 : > 你必須輸入四碼才行";
+// The one warning written without a space before its colon, as players know it.
 inline constexpr char kRepeated[] = " 警告: > 數字不可重覆";
 inline constexpr char kLossTaunt[] = " 警告 : > 連這樣都猜不出來,真笨";
+// The answer to a counted guess: kHintLead, A, kHintBetween, B, kHintTail.
+inline constexpr char kHintLead[] = " 提示: > 你得到的答案是  ";
+inline constexpr char kHintBetween[] = "  A  ";
+inline constexpr char kHintTail[] = "  B";
+// The lines that end a game, each followed by the secret.
+inline constexpr char kWinLog[] = " 恭喜 : > 你答對了,答案是";
+inline constexpr char kLossLog[] = " 警告 : > 你答錯了,答案是";
+// The end-of-game box: its verdict and the secret, then on a second line the time
+// spent, as kTimeLead, hours, kHours, minutes, kMinutes, seconds, kSeconds.
+inline constexpr char kWinVerdict[] = "你答對了,答案是";
+inline constexpr char kLossVerdict[] = "你答錯了,答案是";
+inline constexpr char kTimeLead[] = "所花時間共有";
+inline constexpr char kHours[] = "時";
+inline constexpr char kMinutes[] = "分";
+inline constexpr char kSeconds[] = "秒";
 inline constexpr char kWinTitle[] = "輸入正確";
 inline constexpr char kLossTitle[] = "輸入錯誤";
+
+// A counted guess's answer in the log, e.g. " 提示: > 你得到的答案是  1  A  2  B".
+std::string hintLine(int a, int b);
+// The end-of-game box's text for the given verdict (kWinVerdict or kLossVerdict).
+std::string endMessage(const char *verdict, const GameState &state);
 } // namespace text
+
+// How a guess scores against the secret digits: A digits right and in place, B
+// right but elsewhere.
+struct Score {
+    int a = 0;
+    int b = 0;
+};
+// Scores a guess of four characters against the four secret digit slots.
+Score score(const std::array<std::string, 6> &slots, const std::string &guess);
 
 class Game {
 public:
@@ -40,6 +79,10 @@ public:
     Game(GameWindow &window, RandomSource &random, Clock &clock);
 
     const GameState &state() const { return m_state; }
+    // Whether an OK press now takes a guess: a game runs and has guesses left.
+    bool isRunning() const;
+    // The counted guesses of the current or the last game.
+    int guessCount() const;
     // For tests and tools that need to put the record in a given state.
     GameState &state() { return m_state; }
 
@@ -57,6 +100,9 @@ public:
 private:
     // Everything an OK press does before the entry box is emptied.
     void judgeEntry();
+    // The steps of a counted guess, in the order the window sees them.
+    void countGuess(const std::string &guess);
+    void endGame(bool won);
     void drawSecret();
     int drawDigit();
 

@@ -1,16 +1,22 @@
 #include "clockpanel.h"
 
+#include "accessibletext.h"
+#include "modal.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetricsF>
 
-#include <utility>
-
 namespace {
 
+// The panel as a read-only text: Orca speaks the text of a text control with its
+// name when it takes the focus and on where-am-I, while for a label with a name
+// it speaks the name alone. The panel has no caret (offset 0 stands for it) and
+// nothing in it can be selected.
 class ClockAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit ClockAccessible(ClockPanel *clock) : QAccessibleWidget(clock, QAccessible::StaticText)
+    explicit ClockAccessible(ClockPanel *clock)
+        : QAccessibleWidget(clock, QAccessible::EditableText)
     {
     }
 
@@ -23,12 +29,53 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
-    using QAccessibleWidget::text;
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        return state;
+    }
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Value)
+            return clock()->shownTime();
+        return QAccessibleWidget::text(type);
+    }
+
+    // A focus request is refused while a modal box keeps the mouse and the
+    // keyboard away from the panel.
+    void doAction(const QString &action) override
+    {
+        if (ui::blockedByModal(clock()))
+            return;
+        QAccessibleWidget::doAction(action);
+    }
+
     QString text(int startOffset, int endOffset) const override
     {
-        return clock()->shownTime().mid(startOffset, endOffset - startOffset);
+        return ui::accessibletext::slice(clock()->shownTime(), startOffset, endOffset);
     }
     int characterCount() const override { return int(clock()->shownTime().size()); }
+
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                         int *endOffset) const override
+    {
+        return ui::accessibletext::textAtOffset(clock()->shownTime(), offset, 0, boundary,
+                                                startOffset, endOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                             int *endOffset) const override
+    {
+        return ui::accessibletext::textBeforeOffset(clock()->shownTime(), offset, 0, boundary,
+                                                    startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                            int *endOffset) const override
+    {
+        return ui::accessibletext::textAfterOffset(clock()->shownTime(), offset, 0, boundary,
+                                                   startOffset, endOffset);
+    }
 
     QRect characterRect(int offset) const override
     {
@@ -52,7 +99,6 @@ public:
         return -1;
     }
 
-    // Nothing on the panel can be selected, and it has no caret.
     void selection(int, int *startOffset, int *endOffset) const override
     {
         *startOffset = *endOffset = 0;
@@ -63,7 +109,9 @@ public:
     void setSelection(int, int, int) override {}
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override {}
+    // The whole time is always in view.
     void scrollToSubstring(int, int) override {}
+    // One run without attributes over the whole text, wherever it is asked.
     QString attributes(int, int *startOffset, int *endOffset) const override
     {
         *startOffset = 0;
@@ -98,26 +146,4 @@ QPointF ClockPanel::timeOrigin() const
     const QRect area = contentsRect();
     const bool tab = lines().value(0).startsWith(QLatin1Char('\t'));
     return QPointF(area.left() + (tab ? tabStop() : 0), area.top());
-}
-
-void ClockPanel::linesChanged()
-{
-    // A tick clears the panel and then prints the new time: wait for both.
-    if (!m_settlePending) {
-        m_settlePending = true;
-        QMetaObject::invokeMethod(this, &ClockPanel::timeSettled, Qt::QueuedConnection);
-    }
-}
-
-void ClockPanel::timeSettled()
-{
-    m_settlePending = false;
-    const QString time = shownTime();
-    if (time == m_settledTime)
-        return;
-    const QString before = std::exchange(m_settledTime, time);
-    if (!hasFocus() || !QAccessible::isActive())
-        return;
-    QAccessibleTextUpdateEvent changed(this, 0, before, time);
-    QAccessible::updateAccessibility(&changed);
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The clock panel Picture3. A screen reader reads it as a static text whose
-// text is the time shown ("0:1:5"); it hears the time change only while the
-// panel has the keyboard focus, so the clock does not chatter every second.
+// The clock panel Picture3. A screen reader reads it as a read-only text named
+// 所用時間 whose text is the time shown ("0:1:5"), so the time is spoken when the
+// panel takes the focus and whenever the reader is asked where the focus is. A
+// tick tells readers nothing: a time that changes every second would talk over
+// the game, and the reader fetches the time shown whenever it speaks it.
 
 #include "printarea.h"
 
@@ -14,14 +16,4 @@ public:
     QString shownTime() const;
     // Where the time text starts, in the panel's coordinates.
     QPointF timeOrigin() const;
-
-protected:
-    void linesChanged() override;
-
-private:
-    void timeSettled();
-
-    // The time a reader was last told of, or could last read.
-    QString m_settledTime;
-    bool m_settlePending = false;
 };

@@ -6,6 +6,10 @@
 // Whatever else changes the text (paste, Undo and Redo, setText, a screen
 // reader's edits) is refused by the box's validator unless it leaves 0 to 4 ASCII
 // digits.
+// Screen readers read and edit the box through an accessible interface of its
+// own, which checks every offset they send, makes only the edits that leave 0 to
+// 4 ASCII digits, tells of no change it did not make, and changes nothing while a
+// modal box keeps the mouse and the keyboard away from the box.
 
 #include <QLineEdit>
 

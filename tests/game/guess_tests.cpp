@@ -42,7 +42,7 @@ TEST_P(Score, WritesTheHintLineAndTheFirstRow)
     EXPECT_EQ(window.log[hintAt], hint(c.a, c.b));
     ASSERT_EQ(window.picture1.size(), 1u);
     EXPECT_EQ(window.picture1[0], "   1    " + std::string(c.guess) + "     " + a + "     " + b);
-    EXPECT_EQ(slot(4), "1");
+    EXPECT_EQ(slot(game::kCountSlot), "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,8 +125,8 @@ TEST_P(Reject, WritesOneWarningStartsTheClockAndCountsNothing)
     }
     ops.push_back("clearText1");
     EXPECT_EQ(window.ops, ops);
-    EXPECT_EQ(slot(4), "0");
-    EXPECT_EQ(slot(5), "1");
+    EXPECT_EQ(slot(game::kCountSlot), "0");
+    EXPECT_EQ(slot(game::kRunningSlot), "1");
     EXPECT_TRUE(window.picture1.empty());
     EXPECT_TRUE(window.timer1);
     EXPECT_EQ(window.entry, "");
@@ -163,7 +163,7 @@ TEST_F(GameFixture, CountedGuessRunsItsStepsInOrder)
         "clearText1",
     };
     EXPECT_EQ(window.ops, expected);
-    EXPECT_EQ(slot(5), "1");
+    EXPECT_EQ(slot(game::kRunningSlot), "1");
 }
 
 TEST_F(GameFixture, PressBeforeAnyNewGameOnlyWarns)
@@ -188,7 +188,7 @@ TEST_F(GameFixture, CountGrowsToTenAndTheTenthRowHasOneLeadingSpace)
                              "5786", "5796", "5869", "5896", "5968"};
     for (int i = 0; i < 10; ++i) {
         press(guesses[i]);
-        EXPECT_EQ(slot(4), std::to_string(i + 1));
+        EXPECT_EQ(slot(game::kCountSlot), std::to_string(i + 1));
     }
     ASSERT_EQ(window.picture1.size(), 10u);
     EXPECT_EQ(window.picture1[0], "   1    5678     0     0");
@@ -216,7 +216,7 @@ TEST_F(WholeGame, WonOnTheThirdGuess)
         // The box opens with both timers off and the game still marked running.
         EXPECT_FALSE(window.timer1);
         EXPECT_FALSE(window.timer2);
-        EXPECT_EQ(slot(5), "1");
+        EXPECT_EQ(slot(game::kRunningSlot), "1");
         EXPECT_EQ(window.image1, game::Fool02(6));
         checkedDuringBox = true;
     };
@@ -250,14 +250,14 @@ TEST_F(WholeGame, WonOnTheThirdGuess)
     EXPECT_EQ(window.picture1,
               (std::vector<std::string>{"   1    1234     1     0", "   2    5083     2     2",
                                         "   3    5038     4     0"}));
-    EXPECT_EQ(slot(4), "3");
-    EXPECT_EQ(slot(5), "0");
+    EXPECT_EQ(slot(game::kCountSlot), "3");
+    EXPECT_EQ(slot(game::kRunningSlot), "0");
 
     // Over: the next press only warns, and counts nothing.
     window.ops.clear();
     press("5038");
     EXPECT_EQ(window.log.back(), kNoGame);
-    EXPECT_EQ(slot(4), "3");
+    EXPECT_EQ(slot(game::kCountSlot), "3");
     EXPECT_EQ(window.picture1.size(), 3u);
     EXPECT_EQ(window.messages.size(), 1u);
     EXPECT_FALSE(window.timer1);
@@ -294,12 +294,12 @@ TEST_F(WholeGame, LostAfterTenWrongGuesses)
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].text, "你答錯了,答案是1234\n所花時間共有1時1分1秒");
     EXPECT_EQ(window.messages[0].style, game::MessageStyle::Plain);
-    EXPECT_EQ(slot(4), "10");
-    EXPECT_EQ(slot(5), "0");
+    EXPECT_EQ(slot(game::kCountSlot), "10");
+    EXPECT_EQ(slot(game::kRunningSlot), "0");
 
     press("1234");
     EXPECT_EQ(window.log.back(), kNoGame);
-    EXPECT_EQ(slot(4), "10");
+    EXPECT_EQ(slot(game::kCountSlot), "10");
 }
 
 TEST_F(WholeGame, WinningOnTheTenthGuessIsAWinOnly)
@@ -317,8 +317,8 @@ TEST_F(WholeGame, WinningOnTheTenthGuessIsAWinOnly)
     EXPECT_EQ(window.log.back(), " 恭喜 : > 你答對了,答案是1234");
     for (const auto &line : window.log)
         EXPECT_EQ(line.find("真笨"), std::string::npos);
-    EXPECT_EQ(slot(4), "10");
-    EXPECT_EQ(slot(5), "0");
+    EXPECT_EQ(slot(game::kCountSlot), "10");
+    EXPECT_EQ(slot(game::kRunningSlot), "0");
 }
 
 } // namespace

@@ -35,7 +35,7 @@ TEST_P(Draw, FillsTheSlotsAndAnswerFromTheGeneratorValues)
     game.NEWGAME_Click();
 
     const auto &st = game.state();
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < game::kDigitSlots; ++i)
         EXPECT_EQ(st.Slots[i], c.slots[i]) << "slot " << i;
     EXPECT_EQ(st.Answer, c.answer);
     EXPECT_EQ(random.used, c.used);
@@ -114,26 +114,26 @@ TEST_F(NewGame, DuringAGameStartsAgainFromNoGuesses)
     startGame("1234");
     for (const char *g : {"5678", "1243", "4321", "1256", "9870"})
         press(g);
-    ASSERT_EQ(slot(4), "5");
+    ASSERT_EQ(slot(game::kCountSlot), "5");
 
     startGame("1234");
 
-    EXPECT_EQ(slot(4), "0");
-    EXPECT_EQ(slot(5), "1");
+    EXPECT_EQ(slot(game::kCountSlot), "0");
+    EXPECT_EQ(slot(game::kRunningSlot), "1");
     press("5678");
-    EXPECT_EQ(slot(4), "1");
+    EXPECT_EQ(slot(game::kCountSlot), "1");
 }
 
 TEST_F(NewGame, AfterAGameEndedMakesGuessesCountAgain)
 {
     startGame("1234");
     press("1234");
-    ASSERT_EQ(slot(5), "0");
+    ASSERT_EQ(slot(game::kRunningSlot), "0");
 
     startGame("5678");
     press("1234");
 
-    EXPECT_EQ(slot(4), "1");
+    EXPECT_EQ(slot(game::kCountSlot), "1");
     EXPECT_EQ(window.log.back(), " 提示: > 你得到的答案是  0  A  0  B");
 }
 

@@ -1,5 +1,5 @@
 // What a screen reader finds: the history board as a table, the clock panel as
-// a static text, the names and descriptions of the splash window, the logo and
+// a read-only text, the names and descriptions of the splash window, the logo and
 // the mascot, and the events the window raises while a game is played. Events
 // are caught by an update handler, in place of the platform's bridge.
 
@@ -145,8 +145,7 @@ private slots:
     void boardIsATable();
     void boardCellsLieOnTheirRows();
     void boardRowEvents();
-    void clockIsStaticText();
-    void clockEventsOnlyWithFocus();
+    void clockIsReadOnlyText();
     void okPressAnnouncesNewestLine_data();
     void okPressAnnouncesNewestLine();
     void gameEndAnnouncedBeforeBox();
@@ -330,13 +329,16 @@ void TestAccessibility::boardRowEvents()
     QVERIFY(seenFrom(board, QAccessible::TableModelChanged).empty());
 }
 
-void TestAccessibility::clockIsStaticText()
+void TestAccessibility::clockIsReadOnlyText()
 {
     Fixture f;
     QVERIFY(f.showActive());
     QAccessibleInterface *clock = accessible(f.picture3());
     QVERIFY(clock);
-    QCOMPARE(clock->role(), QAccessible::StaticText);
+    QCOMPARE(clock->role(), QAccessible::EditableText);
+    QVERIFY(clock->state().readOnly);
+    QVERIFY(!clock->state().editable);
+    QVERIFY(!clock->editableTextInterface());
     QCOMPARE(clock->text(QAccessible::Name), QStringLiteral("所用時間"));
     QAccessibleTextInterface *text = clock->textInterface();
     QVERIFY(text);
@@ -361,50 +363,6 @@ void TestAccessibility::clockIsStaticText()
     f.action("NEWGAME")->trigger();
     QCOMPARE(text->characterCount(), 0);
     QCOMPARE(text->text(0, 5), QString());
-}
-
-void TestAccessibility::clockEventsOnlyWithFocus()
-{
-    Fixture f;
-    QVERIFY(f.showActive());
-    ClockPanel *clock = f.get<ClockPanel>("Picture3");
-    f.action("NEWGAME")->trigger();
-    settle();
-    QVERIFY(!clock->hasFocus());
-    g_seen.clear();
-    for (int i = 0; i < 3; ++i) {
-        QMetaObject::invokeMethod(f.timer1(), "timeout");
-        settle();
-    }
-    QCOMPARE(clock->shownTime(), QStringLiteral("0:0:3"));
-    for (const Seen &s : g_seen)
-        QVERIFY2(s.object != clock, qPrintable(QString::number(s.type)));
-
-    // With the focus on the panel, each tick tells the new time, once.
-    clock->setFocus(Qt::TabFocusReason);
-    g_seen.clear();
-    QMetaObject::invokeMethod(f.timer1(), "timeout");
-    settle();
-    auto updates = seenFrom(clock, QAccessible::TextUpdated);
-    QCOMPARE(updates.size(), size_t(1));
-    QCOMPARE(updates[0].removed, QStringLiteral("0:0:3"));
-    QCOMPARE(updates[0].inserted, QStringLiteral("0:0:4"));
-
-    // A new game empties the panel.
-    g_seen.clear();
-    f.action("NEWGAME")->trigger();
-    settle();
-    updates = seenFrom(clock, QAccessible::TextUpdated);
-    QCOMPARE(updates.size(), size_t(1));
-    QCOMPARE(updates[0].removed, QStringLiteral("0:0:4"));
-    QCOMPARE(updates[0].inserted, QString());
-
-    // Focus gone: silent again.
-    f.text1()->setFocus(Qt::TabFocusReason);
-    g_seen.clear();
-    QMetaObject::invokeMethod(f.timer1(), "timeout");
-    settle();
-    QVERIFY(seenFrom(clock, QAccessible::TextUpdated).empty());
 }
 
 void TestAccessibility::okPressAnnouncesNewestLine_data()

@@ -326,7 +326,7 @@ void TestKeyboard::f10OpensGameMenu()
     // The highlighted item is chosen with Enter, and the focus goes back.
     QTest::keyClick(gameMenu, Qt::Key_Return);
     QTRY_VERIFY(!gameMenu->isVisible());
-    QCOMPARE(QString::fromStdString(f.state().Slots[5]), QStringLiteral("1"));
+    QCOMPARE(QString::fromStdString(f.state().Slots[game::kRunningSlot]), QStringLiteral("1"));
     QTRY_COMPARE(QApplication::focusWidget(), target);
 }
 

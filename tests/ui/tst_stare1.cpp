@@ -432,7 +432,7 @@ void TestStare1::winningGame()
         QVERIFY(!f.timer1()->isActive());
         QVERIFY(!f.timer2()->isActive());
         QVERIFY(shows(f.image1(), game::Picture::Fool02_6));
-        QCOMPARE(QString::fromStdString(f.state().Slots[5]), QStringLiteral("1"));
+        QCOMPARE(QString::fromStdString(f.state().Slots[game::kRunningSlot]), QStringLiteral("1"));
         checkedAtBox = true;
     };
 
@@ -465,7 +465,7 @@ void TestStare1::winningGame()
     QCOMPARE(f.boxes[0].style, game::MessageStyle::Plain);
     QCOMPARE(f.lastLog(), QStringLiteral(" 恭喜 : > 你答對了,答案是1234"));
     QCOMPARE(f.picture1()->lines().last(), QStringLiteral("   2    1234     4     0"));
-    QCOMPARE(QString::fromStdString(f.state().Slots[5]), QStringLiteral("0"));
+    QCOMPARE(QString::fromStdString(f.state().Slots[game::kRunningSlot]), QStringLiteral("0"));
 
     // The game is over: OK only warns until the next new game.
     f.guess("5678");
