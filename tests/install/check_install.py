@@ -42,7 +42,7 @@ PLATFORM_PLUGINS = "qt6-qpa-plugins"
 RECOMMENDED = ["qt6-translations-l10n", "qt6-wayland"]
 # Linked, so dpkg-shlibdeps must find them. Debian 13 renamed Qt's core library
 # package for its 64-bit time_t transition.
-LINKED_PACKAGES = (r"libqt6core6(t64)?", "libqt6gui6", "libqt6widgets6", "libqt6svg6")
+LINKED_PACKAGES = (r"libqt6core6(t64)?", "libqt6gui6", "libqt6widgets6", "libqt6svg6", "libqt6dbus6")
 # What else dpkg-shlibdeps may add: the C and C++ run-time libraries.
 RUNTIME_LIBRARIES = ("libc6", "libstdc++6", "libgcc-s1")
 # Lintian tags accepted, each with the reason; none so far.
