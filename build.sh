@@ -54,7 +54,7 @@ if [ "$mode" = play ]; then
 fi
 
 # Debian's locales package generates a locale when /etc/locale.gen lists it.
-if ! locale -a | grep -qix 'zh_TW\.utf-\?8'; then
+if ! locale -a | grep -ix 'zh_TW\.utf-\?8' >/dev/null; then
   echo "Generating the locale $players_locale"
   if grep -q "^# *$players_locale UTF-8" /etc/locale.gen; then
     $sudo sed -i "s/^# *\($players_locale UTF-8\)/\1/" /etc/locale.gen
