@@ -64,6 +64,17 @@ if ! locale -a | grep -ix 'zh_TW\.utf-\?8' >/dev/null; then
   $sudo locale-gen
 fi
 
+# Runs a command in the players' locale. (Set in this shell rather than for each
+# command, the locale would not load when generated just above: glibc keeps a
+# process's first look at the locale archive.)
+in_players_locale() {
+  env -u LANGUAGE LC_ALL=$players_locale LANG=$players_locale "$@"
+}
+if in_players_locale locale 2>&1 >/dev/null | grep . >&2; then
+  echo "The players' locale $players_locale cannot be set" >&2
+  exit 1
+fi
+
 ctest --test-dir "$build" --output-on-failure --timeout 300
 
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer
@@ -72,16 +83,14 @@ ctest --test-dir "$build" --output-on-failure --timeout 300
 # This pass runs in the players' locale, with a umask that lets the group write.
 (
   umask 002
-  export LC_ALL=$players_locale LANG=$players_locale
-  unset LANGUAGE
   sanitize="-fsanitize=address,undefined"
   export ASAN_OPTIONS=detect_leaks=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  cmake -S . -B "$build-asan" -G Ninja -DDEBIAN_BUILD_FLAGS=OFF \
+  in_players_locale cmake -S . -B "$build-asan" -G Ninja -DDEBIAN_BUILD_FLAGS=OFF \
         -DCMAKE_CXX_FLAGS="$sanitize -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
         -DCMAKE_EXE_LINKER_FLAGS="$sanitize"
-  cmake --build "$build-asan" --parallel
-  ctest --test-dir "$build-asan" --output-on-failure --timeout 600
+  in_players_locale cmake --build "$build-asan" --parallel
+  in_players_locale ctest --test-dir "$build-asan" --output-on-failure --timeout 600
 )
 
 # Debian 13: this same command on a copy of this tree, in a fresh Debian 13 root
