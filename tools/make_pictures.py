@@ -16,7 +16,10 @@ Writes, under OUTDIR (default: the assets/ folder next to tools/):
 
 The drawings live in the modules of tools/pictures/: mascot, icon and logo.
 Everything is drawn from code with fixed random seeds, so running the script
-again gives the same bytes.  Needs Pillow (Debian: python3-pil).
+again with the same Pillow gives the same bytes.  Another version of Pillow may
+encode the PNG icons otherwise and round a few of their anti-aliased edge
+pixels otherwise (tests/assets/same_picture.py tells such a difference from a
+real one).  Needs Pillow (Debian: python3-pil).
 
 The mascot GIFs follow a strict layout that the game relies on: GIF87a,
 a square logical screen (80x80, or 160x160 for the @2x files), a 256-entry

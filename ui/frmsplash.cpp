@@ -122,8 +122,10 @@ FrmSplash::FrmSplash(MainWindowFactory factory, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString());
-    // The window has no title to show; a reader still names it.
+    // The window has no title bar, so its title shows nowhere on it; task
+    // switchers, the window manager and Wayland compositors name it by it, and
+    // a reader by its accessible name.
+    setWindowTitle(QStringLiteral("猜數字遊戲"));
     setAccessibleName(QStringLiteral("猜數字遊戲"));
 
     // A thin fixed frame drawn around the client area.

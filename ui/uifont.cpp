@@ -9,13 +9,23 @@ namespace {
 
 // 新細明體 and PMingLiU carry narrow, proportional Latin letters, digits and
 // spaces; the history rows and their column header are laid out with spaces and
-// need them to fit 161 pixels. AR PL UMing's Latin half is monospaced and wider,
-// so where the first two are missing a Times-metric serif draws the Latin text
-// and AR PL UMing the Chinese.
+// need them to fit 161 pixels. The free Ming fonts' Latin halves are wider (AR PL
+// UMing's is monospaced), so where the first two are missing a Times-metric serif
+// draws the Latin text and a Ming font the Chinese: AR PL UMing, or whichever of
+// the other Ming fonts that cover Traditional Chinese the machine has. The
+// package depends on one font of each kind, offering these same families as
+// alternatives (dist/CMakeLists.txt).
 const QStringList kFamilies = {
-    QStringLiteral("新細明體"),        QStringLiteral("PMingLiU"),
-    QStringLiteral("Liberation Serif"), QStringLiteral("Nimbus Roman"),
-    QStringLiteral("Times New Roman"),  QStringLiteral("AR PL UMing TW"),
+    QStringLiteral("新細明體"),
+    QStringLiteral("PMingLiU"),
+    QStringLiteral("Liberation Serif"),
+    QStringLiteral("Nimbus Roman"),
+    QStringLiteral("Times New Roman"),
+    QStringLiteral("AR PL UMing TW"),
+    QStringLiteral("Noto Serif CJK TC"),
+    QStringLiteral("TW-Sung"),
+    QStringLiteral("cwTeXMing"),
+    QStringLiteral("AR PL Mingti2L Big5"),
 };
 
 // The families of the list that this machine has, in the same order. A family

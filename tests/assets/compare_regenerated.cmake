@@ -1,6 +1,8 @@
 # Runs the drawing script into an empty folder and checks that it writes
-# exactly the committed picture files, byte for byte, and no others.
-# Arguments: PYTHON, SCRIPT, COMMITTED (the assets folder), OUT (scratch folder).
+# exactly the committed picture files and no others: byte for byte, except the
+# PNG icons, whose bytes change with Pillow's version, as pictures (same_picture.py).
+# Arguments: PYTHON, SCRIPT, COMMITTED (the assets folder), OUT (scratch folder),
+# SAME_PICTURE (the script that compares two pictures).
 
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
@@ -30,8 +32,13 @@ endif()
 
 set(differ "")
 foreach(f IN LISTS pictures)
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${COMMITTED}/${f}" "${OUT}/${f}"
-        RESULT_VARIABLE same)
+    if(f MATCHES "\\.png$")
+        execute_process(COMMAND "${PYTHON}" "${SAME_PICTURE}" "${COMMITTED}/${f}" "${OUT}/${f}"
+            RESULT_VARIABLE same)
+    else()
+        execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${COMMITTED}/${f}" "${OUT}/${f}"
+            RESULT_VARIABLE same)
+    endif()
     if(NOT same EQUAL 0)
         list(APPEND differ "${f}")
     endif()
@@ -41,4 +48,4 @@ if(differ)
         "run /usr/bin/python3 tools/make_pictures.py and commit the result")
 endif()
 list(LENGTH pictures count)
-message(STATUS "all ${count} pictures regenerate identically")
+message(STATUS "all ${count} pictures regenerate identically (the PNG files as pictures)")

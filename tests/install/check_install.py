@@ -10,10 +10,13 @@ Debian wants them.
 
 Package builds the Debian package with cpack into a scratch folder and checks
 its file name, the control fields (section, version, the dependencies that
-dpkg-shlibdeps finds and those it cannot see), where the program lands, and
-that lintian reports neither an error nor a warning.
+dpkg-shlibdeps finds, those it cannot see and what is only recommended), the
+fonts it depends on against the fonts the windows ask for, the program's
+hardening (read with readelf), where the program lands, and that lintian,
+pedantic and with its informational and experimental tags, says nothing.
 
     check_install.py --build BUILD_DIR --prefix PREFIX --app-id ID --version V
+                     [--font-families PROGRAM] [--fonts "pkg=Family,..."]...
                      InstalledTree|Package
 """
 
@@ -32,11 +35,23 @@ ARGS = None
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 ZH_NAME = "猜數字遊戲"
 HOLDER = "猜數字遊戲開發團隊"
-# Loaded at run time, so dpkg-shlibdeps cannot find them.
-RUNTIME_PACKAGES = ("qt6-qpa-plugins", "fonts-arphic-uming", "fonts-liberation2",
-                    "qt6-translations-l10n")
-# Linked, so dpkg-shlibdeps must find them.
-LINKED_PACKAGES = ("libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6svg6")
+# Loaded at run time, so dpkg-shlibdeps cannot find it; the fonts come from
+# --fonts.
+PLATFORM_PLUGINS = "qt6-qpa-plugins"
+# Only improve the game: Qt's texts in Chinese, the Wayland platform plugin.
+RECOMMENDED = ["qt6-translations-l10n", "qt6-wayland"]
+# Linked, so dpkg-shlibdeps must find them. Debian 13 renamed Qt's core library
+# package for its 64-bit time_t transition.
+LINKED_PACKAGES = (r"libqt6core6(t64)?", "libqt6gui6", "libqt6widgets6", "libqt6svg6", "libqt6dbus6")
+# What else dpkg-shlibdeps may add: the C and C++ run-time libraries.
+RUNTIME_LIBRARIES = ("libc6", "libstdc++6", "libgcc-s1")
+# Lintian tags accepted, each with the reason; none so far.
+LINTIAN_ACCEPTED = {}
+# appstreamcli's warnings accepted, each with the reason. AppStream 1.0 (Debian
+# 13) wants a homepage, which AppStream 0.16 (Debian 12) did not ask for.
+APPSTREAM_ACCEPTED = {
+    "url-homepage-missing": "the game has no web site, and none is invented",
+}
 
 
 def expected_files(app_id):
@@ -82,7 +97,47 @@ def png_header(path):
 
 
 def run(*command):
-    return subprocess.run(command, capture_output=True, text=True)
+    """The command's result; its messages in English whatever the caller's
+    locale, since some are read here."""
+    env = dict(os.environ, LC_ALL="C.UTF-8", LANGUAGE="")
+    return subprocess.run(command, capture_output=True, text=True, env=env)
+
+
+def appstream_issues(report):
+    """(severity, tag) of each issue in an appstreamcli validate report."""
+    issues = []
+    for line in report.splitlines():
+        match = re.match(r"\s*([EWIP]): (?:.*?): ([a-z0-9][a-z0-9-]*)(?: |$)", line)
+        if match:
+            issues.append(match.groups())
+    return issues
+
+
+def assertAppStreamContent(test, result):
+    """appstreamcli reported no error and no warning but the accepted ones, and
+    failed (exit status 3) only when it reported one of those."""
+    report = result.stdout + result.stderr
+    serious = [(severity, tag) for severity, tag in appstream_issues(report) if severity in "EW"]
+    test.assertEqual([issue for issue in serious if issue[1] not in APPSTREAM_ACCEPTED], [], report)
+    test.assertEqual(result.returncode, 3 if serious else 0, report)
+
+
+def relationships(field):
+    """A Depends-style field as a list of alternatives lists of names,
+    versions dropped: "a (>= 1), b | c" -> [["a"], ["b", "c"]]."""
+    if not field.strip():
+        return []
+    return [[re.sub(r"\s*\(.*\)", "", name).strip() for name in group.split("|")]
+            for group in field.split(",")]
+
+
+def font_table(spec):
+    """--fonts "pkg=Family,pkg=Family" -> [(pkg, Family), ...] in order."""
+    pairs = []
+    for item in spec.split(","):
+        package, _, family = item.partition("=")
+        pairs.append((package.strip(), family.strip()))
+    return pairs
 
 
 class InstalledTree(unittest.TestCase):
@@ -140,10 +195,7 @@ class InstalledTree(unittest.TestCase):
     def test_metainfo(self):
         path = self.path("share/metainfo/%s.metainfo.xml" % ARGS.app_id)
         result = run("appstreamcli", "validate", "--no-net", path)
-        report = result.stdout + result.stderr
-        self.assertEqual(result.returncode, 0, report)
-        self.assertEqual([line for line in report.splitlines() if re.match(r"[EW]: ", line)],
-                         [], report)
+        self.assertAppStreamContent(result)
 
         component = ET.parse(path).getroot()
         lang = "{http://www.w3.org/XML/1998/namespace}lang"
@@ -164,6 +216,11 @@ class InstalledTree(unittest.TestCase):
         releases = component.findall("releases/release")
         self.assertEqual([r.get("version") for r in releases], [ARGS.version])
         self.assertRegex(releases[0].get("date"), r"^\d{4}-\d\d-\d\d$")
+
+    def assertAppStreamContent(self, result):
+        """appstreamcli reported no error and no warning but the accepted ones,
+        and failed only if it reported one of those."""
+        assertAppStreamContent(self, result)
 
     def test_icons_have_their_stated_sizes(self):
         for px in ICON_SIZES:
@@ -233,21 +290,141 @@ class Package(unittest.TestCase):
         self.assertEqual(self.field("Package"), "guessnumber")
         self.assertEqual(self.field("Version"), ARGS.version)
         self.assertEqual(self.field("Section"), "games")
-        depends = [re.sub(r"\s*\(.*\)", "", d).strip()
-                   for d in self.field("Depends").split(",")]
-        for package in RUNTIME_PACKAGES + LINKED_PACKAGES:
-            with self.subTest(package=package):
-                self.assertIn(package, depends)
+
+    def test_depends_on_what_the_program_cannot_run_without(self):
+        depends = relationships(self.field("Depends"))
+        for pattern in LINKED_PACKAGES:
+            with self.subTest(linked=pattern):
+                self.assertTrue(any(re.fullmatch(pattern, g[0]) for g in depends if len(g) == 1),
+                                depends)
+        # Beyond the libraries: the platform plugins and one font of each kind,
+        # each offered with every alternative that serves, in the same order.
+        expected = [[PLATFORM_PLUGINS]] + [[p for p, _ in font_table(f)] for f in ARGS.fonts]
+        libraries = [g for g in depends if len(g) == 1 and g[0].startswith("lib")]
+        self.assertEqual(sorted(g for g in depends if g not in libraries), sorted(expected))
+        if self.not_the_package_build():
+            return  # a sanitizer build links its run-time libraries too
+        for (name,) in libraries:
+            with self.subTest(library=name):
+                self.assertTrue(name in RUNTIME_LIBRARIES
+                                or any(re.fullmatch(p, name) for p in LINKED_PACKAGES), name)
+        # Qt's translations improve the game but are not needed to run it.
+        flat = [name for group in depends for name in group]
+        for package in RECOMMENDED:
+            self.assertNotIn(package, flat)
+
+    def test_recommends_what_improves_the_program(self):
+        self.assertEqual(relationships(self.field("Recommends")), [[p] for p in RECOMMENDED])
+        for field in ("Suggests", "Pre-Depends", "Conflicts", "Breaks", "Provides"):
+            with self.subTest(field=field):
+                self.assertEqual(run("dpkg-deb", "--field", self.deb, field).stdout.strip(), "")
+
+    def test_each_font_alternative_is_a_family_the_windows_ask_for(self):
+        if not ARGS.font_families:
+            self.skipTest("no --font-families program")
+        result = run(ARGS.font_families)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        asked = result.stdout.splitlines()
+        self.assertGreater(len(asked), 1, result.stdout)
+        for fonts in ARGS.fonts:
+            table = font_table(fonts)
+            with self.subTest(fonts=fonts):
+                for package, family in table:
+                    self.assertIn(family, asked, package)
+                # The windows prefer the fonts in the order the package offers them.
+                positions = [asked.index(family) for _, family in table]
+                self.assertEqual(positions, sorted(positions), asked)
+
+    def test_installed_font_packages_hold_the_families_named(self):
+        """Where a package of the font table is installed, its font files
+        declare the family the table gives it (fc-query)."""
+        checked = 0
+        for fonts in ARGS.fonts:
+            for package, family in font_table(fonts):
+                listing = run("dpkg-query", "-L", package)
+                if listing.returncode != 0:
+                    continue
+                files = [f for f in listing.stdout.splitlines()
+                         if re.search(r"\.(ttf|ttc|otf)$", f) and os.path.isfile(f)]
+                if not files:
+                    continue  # a transitional package: its fonts come with another
+                families = set()
+                for f in files:
+                    query = run("fc-query", "--format", "%{family}\n", f)
+                    for line in query.stdout.splitlines():
+                        families.update(name.strip() for name in line.split(","))
+                with self.subTest(package=package):
+                    self.assertIn(family, families)
+                checked += 1
+        # The tests run with the first font of each kind (build.sh installs them).
+        self.assertGreaterEqual(checked, len(ARGS.fonts))
+
+    def not_the_package_build(self):
+        """Why this build folder is not one the package is made from (a
+        sanitizer build, say), or None."""
+        return ARGS.not_the_package_build
+
+    def skipUnlessThePackageBuild(self):
+        if self.not_the_package_build():
+            self.skipTest("not the package's build: %s" % self.not_the_package_build())
+
+    def test_program_is_hardened_like_debian_builds(self):
+        self.skipUnlessThePackageBuild()
+        extracted = os.path.join(self.scratch.name, "extracted")
+        result = run("dpkg-deb", "--extract", self.deb, extracted)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        program = os.path.join(extracted, "usr/games/guessnumber")
+        dynamic = run("readelf", "--dynamic", "--wide", program).stdout
+        segments = run("readelf", "--segments", "--wide", program).stdout
+        sections = run("readelf", "--sections", "--wide", program).stdout
+        symbols = run("readelf", "--dyn-syms", "--wide", program).stdout
+        header = run("readelf", "--file-header", "--wide", program).stdout
+        self.assertRegex(dynamic, r"\(FLAGS\)\s+.*\bBIND_NOW\b", "not linked with -z now")
+        self.assertRegex(dynamic, r"\(FLAGS_1\)\s+Flags:.*\bNOW\b")
+        self.assertRegex(segments, r"(?m)^\s*GNU_RELRO\b", "no RELRO segment")
+        self.assertNotRegex(dynamic, r"\((RUNPATH|RPATH)\)", "a search path is installed")
+        self.assertRegex(header, r"Type:\s+DYN\b", "not a position-independent executable")
+        self.assertRegex(symbols, r"\b__stack_chk_fail\b", "no stack protector")
+        section_names = re.findall(r"\]\s+(\S+)", sections)
+        self.assertIn(".note.gnu.build-id", section_names)
+        for unneeded in (".comment", ".note", ".symtab"):
+            with self.subTest(section=unneeded):
+                self.assertNotIn(unneeded, section_names)
+        self.assertFalse([n for n in section_names if n.startswith(".debug")], section_names)
 
     def test_program_installed_with_the_games(self):
         listing = run("dpkg-deb", "--contents", self.deb).stdout
         self.assertRegex(listing, r"(?m)^-rwxr-xr-x root/root .* \./usr/games/guessnumber$")
+        # Every directory 0755, every other file 0644, all owned by root.
+        for line in listing.splitlines():
+            mode, owner, _size, _date, _time, path = line.split(None, 5)
+            with self.subTest(path=path):
+                self.assertEqual(owner, "root/root")
+                if path != "./usr/games/guessnumber":
+                    self.assertEqual(mode, "drwxr-xr-x" if path.endswith("/") else "-rw-r--r--")
 
-    def test_lintian_is_content(self):
-        result = run("lintian", "--fail-on", "error,warning", self.deb)
+    def test_lintian_says_nothing(self):
+        self.skipUnlessThePackageBuild()
+        result = run("lintian", "--pedantic", "--display-info", "--display-experimental",
+                     self.deb)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertEqual([line for line in result.stdout.splitlines()
-                          if re.match(r"[EW]: ", line)], [], result.stdout)
+        accepted = dict(LINTIAN_ACCEPTED)
+        if "appstream-metadata-validation-failed" in result.stdout:
+            # Lintian tells only that appstreamcli failed: accepted when what
+            # appstreamcli finds in the package is all accepted.
+            extracted = os.path.join(self.scratch.name, "appstream")
+            self.assertEqual(run("dpkg-deb", "--extract", self.deb, extracted).returncode, 0)
+            assertAppStreamContent(self, run("appstreamcli", "validate-tree", "--no-net",
+                                             extracted))
+            accepted["appstream-metadata-validation-failed"] = "only " + ", ".join(
+                "%s (%s)" % item for item in APPSTREAM_ACCEPTED.items())
+        tags = [line for line in result.stdout.splitlines() if line.strip()]
+        unexplained = [line for line in tags
+                       if not any(re.match(r"[A-Z]: guessnumber[^:]*: %s\b" % re.escape(tag), line)
+                                  for tag in accepted)]
+        self.assertEqual(unexplained, [], result.stdout)
+        for line in tags:
+            print("accepted: %s" % line, file=sys.stderr)
 
 
 def main():
@@ -257,6 +434,13 @@ def main():
     ap.add_argument("--prefix", default="/usr")
     ap.add_argument("--app-id", required=True)
     ap.add_argument("--version", required=True)
+    ap.add_argument("--font-families",
+                    help="a program that prints the font families the windows ask for")
+    ap.add_argument("--not-the-package-build", metavar="WHY",
+                    help="the build folder was configured otherwise than the package's"
+                         " build: the program's flags, libraries and lintian are not checked")
+    ap.add_argument("--fonts", action="append", default=[],
+                    help='one dependency on a font, its alternatives as "pkg=Family,pkg=Family"')
     ARGS, rest = ap.parse_known_args()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 

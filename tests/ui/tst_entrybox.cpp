@@ -402,7 +402,7 @@ void TestEntryBox::menuUndoRedoKeepDigitsOnly()
             QVERIFY2(menu, qPrintable(step));
             QAction *entry = lineEditEntry(menu, label);
             QVERIFY2(entry && entry->isEnabled(), qPrintable(step));
-            clickEntry(menu, entry);
+            QVERIFY2(clickEntry(menu, entry), qPrintable(step + QStringLiteral(": not triggered")));
         }
         QVERIFY2(holdsDigitsWithCaretInside(box),
                  qPrintable(QStringLiteral("after %1: \"%2\" caret %3")

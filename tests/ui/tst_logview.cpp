@@ -68,6 +68,22 @@ QList<int> rowsWith(const QImage &image, const QColor &colour)
     return rows;
 }
 
+// Rows of the image that hold at least one pixel clearly darker than the
+// background: the strokes of text. Anti-aliased strokes need not reach the text
+// colour itself: in the players' locale (zh_TW) the default font is a thin Ming
+// face whose strokes at this size are all shades of grey.
+QList<int> rowsWithInk(const QImage &image, const QColor &background)
+{
+    QList<int> rows;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).lightness() < background.lightness() - 64) {
+                rows.append(y);
+                break;
+            }
+    return rows;
+}
+
 } // namespace
 
 class TestLogView : public QObject {
@@ -128,11 +144,20 @@ void TestLogView::selectionIsPaintedOnItsRow()
     QVERIFY(!painted.isEmpty());
     QCOMPARE(painted.first(), selected.top());
     QCOMPARE(painted.last(), selected.bottom());
-    // Text is drawn on every line in view.
-    const QColor ink = log.view->palette().color(QPalette::Active, QPalette::Text);
-    const QList<int> inked = rowsWith(image, ink);
-    QVERIFY(!inked.isEmpty());
-    QVERIFY(inked.first() < log.view->visualRect(log.index(8)).bottom());
+    // Text is drawn on every line in view, the selected one aside.
+    const QColor base = log.view->palette().color(QPalette::Active, QPalette::Base);
+    const QList<int> inked = rowsWithInk(image, base);
+    int linesInView = 0;
+    for (int row = 0; row < 11; ++row) {
+        const QRect line = log.view->visualRect(log.index(row));
+        if (line.top() < 0 || line.bottom() > image.height() - 1)
+            continue;
+        ++linesInView;
+        QVERIFY2(std::any_of(inked.cbegin(), inked.cend(),
+                             [&line](int y) { return y >= line.top() && y <= line.bottom(); }),
+                 qPrintable(QStringLiteral("no text on line %1").arg(row)));
+    }
+    QVERIFY(linesInView > 0);
 }
 
 void TestLogView::clickSelectsTheLineUnderIt()

@@ -108,7 +108,10 @@ void TestSplash::windowAtCreation()
     Fixture f;
     QVERIFY(f.show());
     QCOMPARE(f.splash->objectName(), QStringLiteral("frmSplash"));
-    QVERIFY(f.splash->windowTitle().isEmpty());
+    // Named after the game for the window manager and task switchers, though
+    // without a title bar it shows nowhere on the window itself.
+    QCOMPARE(f.splash->windowTitle(), QStringLiteral("猜數字遊戲"));
+    QCOMPARE(f.splash->windowHandle()->title(), QStringLiteral("猜數字遊戲"));
     const Qt::WindowFlags flags = f.splash->windowFlags();
     QCOMPARE(flags & Qt::WindowType_Mask, Qt::SplashScreen);
     QVERIFY(flags & Qt::FramelessWindowHint);
