@@ -2,8 +2,11 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusVariant>
 #include <QPointer>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -13,6 +16,31 @@
 namespace ui {
 
 namespace {
+
+// One range of AT-SPI's bounded-ranges answer, "(iisv)": start, end, text and
+// attributes. Only its empty list is ever sent.
+struct TextRange {
+    int start = 0;
+    int end = 0;
+    QString content;
+    QDBusVariant attributes;
+};
+
+QDBusArgument &operator<<(QDBusArgument &argument, const TextRange &range)
+{
+    argument.beginStructure();
+    argument << range.start << range.end << range.content << range.attributes;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, TextRange &range)
+{
+    argument.beginStructure();
+    argument >> range.start >> range.end >> range.content >> range.attributes;
+    argument.endStructure();
+    return argument;
+}
 
 // Where Qt's bridge puts the accessible objects, one path below this each.
 const QString kTreePath = QStringLiteral("/org/a11y/atspi/accessible");
@@ -124,7 +152,15 @@ bool BusGuard::handleMessage(const QDBusMessage &message, const QDBusConnection 
     if (!m_bridge)
         return false;
     QDBusMessage vetted = message;
-    if (vet(vetted) == Verdict::Refuse) {
+    const Verdict verdict = vet(vetted);
+    if (verdict == Verdict::AnswerEmpty) {
+        static const bool registered = (qDBusRegisterMetaType<TextRange>(),
+                                        qDBusRegisterMetaType<QList<TextRange>>(), true);
+        Q_UNUSED(registered);
+        connection.send(message.createReply(QVariant::fromValue(QList<TextRange>())));
+        return true;
+    }
+    if (verdict == Verdict::Refuse) {
         connection.send(message.createErrorReply(
             QDBusError::InvalidArgs,
             QStringLiteral("%1.%2 does not take (%3) here")
@@ -220,6 +256,10 @@ BusGuard::Verdict BusGuard::vet(QDBusMessage &message)
     // third, past the end of the method's one argument; the property serves.
     if (interface == kAtspi + QLatin1String("Value") && member == QLatin1String("SetCurrentValue"))
         return Verdict::Refuse;
+    // The bridge finds no ranges, but its empty list is of a type it never
+    // taught D-Bus, so no reply leaves and the reader waits in vain.
+    if (interface == kAtspi + QLatin1String("Text") && member == QLatin1String("GetBoundedRanges"))
+        return Verdict::AnswerEmpty;
     clampCounts(message, interface, member);
     return Verdict::Pass;
 }

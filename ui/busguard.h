@@ -10,7 +10,9 @@
 // takes the tree's place and hands the bridge only requests whose arguments
 // match the method's signature as the bridge itself publishes it, with those
 // few counts clamped to what the text holds. Anything else is answered with a
-// D-Bus error, as for a method that does not exist. The program's own
+// D-Bus error, as for a method that does not exist. The one request the bridge
+// takes but never answers (Text.GetBoundedRanges, whose empty reply it cannot
+// put on the bus) the guard answers itself, with the same empty list. The program's own
 // accessible interfaces still check every value they are given; the guard only
 // keeps the bridge from failing before they are asked.
 
@@ -39,7 +41,7 @@ public:
     explicit BusGuard(QDBusVirtualObject *bridge, QObject *parent = nullptr);
 
     // What the guard does with a request.
-    enum class Verdict { Pass, Refuse };
+    enum class Verdict { Pass, Refuse, AnswerEmpty };
     // Checks the request, and may narrow its counts in place (message shares its
     // data with the copy it was taken from). Public for the tests.
     Verdict vet(QDBusMessage &message);

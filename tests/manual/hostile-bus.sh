@@ -28,11 +28,11 @@ DISPLAY=:$n PROGRAM=$program HERE=$here LOG=$log dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 & bus=$!
   sleep 1
   "$PROGRAM" >/dev/null 2>"$LOG" & app=$!
-  /usr/bin/python3 "$HERE/hostile_bus.py" "$@"; status=$?
+  /usr/bin/python3 -u "$HERE/hostile_bus.py" "$@"; status=$?
   kill -TERM $app 2>/dev/null; wait $app 2>/dev/null
   kill $bus 2>/dev/null
   exit $status
-' hostile "$@" 2>&1 | grep -v "Failed to set fd limit"
+' hostile "$@" 2>&1 | grep --line-buffered -v "Failed to set fd limit"
 status=${PIPESTATUS[0]}
 if grep -qE "AddressSanitizer|LeakSanitizer|runtime error:" "$log"; then
   echo "the game reported a sanitizer finding:"; grep -A30 -E "AddressSanitizer|LeakSanitizer|runtime error:" "$log" | head -60

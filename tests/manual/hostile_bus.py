@@ -234,6 +234,8 @@ class Session:
                 variant = GLib.Variant("(" + "".join(signatures) + ")", tuple(args))
                 self.bus.call(self.app, path, full, method, variant,
                               None, 0, 60000, None, None, None)
+                if args and args[0] == 0:
+                    time.sleep(0.15)  # a button clicks 100 ms after its press action
                 self.settle()
             else:
                 result = self.call(path, full, method, args, "".join(signatures),
@@ -267,9 +269,10 @@ class Session:
             self.close_box(box)
 
     def open_box(self):
+        """The open message box: a window of the application's own."""
         for window in self.children(ROOT):
             try:
-                if self.role(window) in ("dialog", "alert"):
+                if self.role(window) in ("dialog", "alert", "alert message"):
                     return window
             except GLib.Error:
                 pass
@@ -369,7 +372,8 @@ class Session:
             self.sweep_object(p)
         # Objects that do not exist.
         for bogus in ("/org/a11y/atspi/accessible/1", "/org/a11y/atspi/accessible/4294967295",
-                      "/org/a11y/atspi/accessible/-1", "/org/a11y/atspi/accessible/x"):
+                      "/org/a11y/atspi/accessible/18446744073709551616",
+                      "/org/a11y/atspi/accessible/x", "/org/a11y/atspi/accessible/root/x"):
             self.hostile(bogus, "Accessible", "GetChildAtIndex", ["i"], (0,))
             self.hostile(bogus, "Text", "GetText", ["i", "i"], (0, -1))
             self.hostile(bogus, "Table", "GetAccessibleAt", ["i", "i"], (0, 0))
@@ -399,6 +403,9 @@ class Session:
         else:
             self.bus.call(self.app, path, ATSPI + "Action", "DoAction",
                           GLib.Variant("(i)", (0,)), None, 0, 60000, None, None, None)
+        # A button's press action clicks it 100 ms later; presses closer than
+        # that would be one click.
+        time.sleep(0.15)
 
     def set_text(self, path, text):
         self.call(path, ATSPI + "EditableText", "SetTextContents", (text,), "s")
@@ -434,10 +441,10 @@ class Session:
         self.sweep("new game", frame)
 
         self.action(new_game)
-        for guess in ("1234", "5678", "9012"):
+        for count, guess in enumerate(("1234", "5678", "9012"), 1):
             self.set_text(box, guess)
             self.action(ok)
-        self.wait("three rows", lambda: self.rows(board) == 3)
+            self.wait("row %d" % count, lambda: self.rows(board) == count)
         self.sweep("guesses", frame, sample_cells=True)
 
         # A lost game: ten guesses that cannot all be right. The end box opens
@@ -445,12 +452,12 @@ class Session:
         self.action(new_game)
         self.wait("an empty board", lambda: self.rows(board) == 0)
         guesses = ["1234", "1243", "1324", "1342", "1423", "1432", "2134", "2143", "2314", "2341"]
-        for guess in guesses:
-            if self.open_box():
-                break  # won by chance
+        for count, guess in enumerate(guesses, 1):
             self.set_text(box, guess)
             self.action(ok, wait=False)
-            time.sleep(0.05)
+            self.wait("row %d" % count, lambda: self.rows(board) == count)
+            if self.open_box():
+                break  # won by chance
         end_box = self.wait("the end box", self.open_box)
         self.expected_box = end_box
         rows_before = self.rows(board)
@@ -470,9 +477,12 @@ class Session:
         self.close_box(self.expected_box)
         self.expected_box = None
 
-        presses = 100 if self.options.quick else 600
+        # Each press adds at least one line to the log.
+        presses = 100 if self.options.quick else 400
+        lines = self.prop(log, "Table", "NRows")
         for _ in range(presses):
-            self.action(ok)
+            self.action(ok, wait=False)
+        self.wait("the log to grow", lambda: self.prop(log, "Table", "NRows") > lines, 60)
         self.sweep("long log", frame, sample_cells=True)
 
         print()

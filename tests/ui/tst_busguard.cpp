@@ -8,6 +8,7 @@
 #include "busguard.h"
 
 #include <QAccessible>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusServer>
@@ -48,6 +49,16 @@ const char kTextXml[] =
     "      <arg direction=\"in\" type=\"i\" name=\"startOffset\"/>\n"
     "      <arg direction=\"in\" type=\"i\" name=\"endOffset\"/>\n"
     "      <arg direction=\"out\" type=\"s\"/>\n"
+    "    </method>\n"
+    "    <method name=\"GetBoundedRanges\">\n"
+    "      <arg direction=\"in\" type=\"i\" name=\"x\"/>\n"
+    "      <arg direction=\"in\" type=\"i\" name=\"y\"/>\n"
+    "      <arg direction=\"in\" type=\"i\" name=\"width\"/>\n"
+    "      <arg direction=\"in\" type=\"i\" name=\"height\"/>\n"
+    "      <arg direction=\"in\" type=\"u\" name=\"coordType\"/>\n"
+    "      <arg direction=\"in\" type=\"u\" name=\"xClipType\"/>\n"
+    "      <arg direction=\"in\" type=\"u\" name=\"yClipType\"/>\n"
+    "      <arg direction=\"out\" type=\"a(iisv)\"/>\n"
     "    </method>\n"
     "    <method name=\"GetRangeExtents\">\n"
     "      <arg direction=\"in\" type=\"i\" name=\"startOffset\"/>\n"
@@ -110,6 +121,7 @@ private slots:
     void guardTakesTheBridgesPlace();
     void requests_data();
     void requests();
+    void boundedRangesAnsweredByTheGuard();
 
 private:
     // Sends a request to the bridge's end; true if the bridge got it, which it
@@ -296,6 +308,29 @@ void TestBusGuard::requests()
             v = v.value<QDBusVariant>().variant();
     }
     QCOMPARE(gotArgs, arrives);
+}
+
+// The bridge takes this request but never answers it: its empty list cannot be
+// put on the bus. The guard answers with the empty list, in the right type.
+void TestBusGuard::boundedRangesAnsweredByTheGuard()
+{
+    QVERIFY(ui::BusGuard::guardBridge());
+    const qsizetype before = m_bridge->received.size();
+    QDBusMessage call = QDBusMessage::createMethodCall(QString(), m_bridge->textPath, kText,
+                                                       QStringLiteral("GetBoundedRanges"));
+    call.setArguments({0, 0, 100, 100, 0u, 0u, 0u});
+    const QDBusMessage reply = m_caller.call(call, QDBus::BlockWithGui, 5000);
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(reply.signature(), QStringLiteral("a(iisv)"));
+    QCOMPARE(m_bridge->received.size(), before);
+    const QDBusArgument ranges = reply.arguments().value(0).value<QDBusArgument>();
+    ranges.beginArray();
+    QVERIFY(ranges.atEnd());
+    ranges.endArray();
+
+    // With the wrong arguments it is refused like any other request.
+    call.setArguments({0, 0});
+    QCOMPARE(m_caller.call(call, QDBus::BlockWithGui, 5000).type(), QDBusMessage::ErrorMessage);
 }
 
 QTEST_MAIN(TestBusGuard)
