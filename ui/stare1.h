@@ -3,7 +3,7 @@
 // clock panel, with the Game and About menus. It owns the game and performs the
 // game's window operations on its controls.
 
-#include "game/game.h"
+#include "game.h"
 
 #include <QMainWindow>
 

@@ -3,7 +3,7 @@
 // every operation in order, as one readable line each, and keeps the state a real
 // window would show, so a test can check either.
 
-#include "game/game.h"
+#include "game.h"
 
 #include <functional>
 #include <optional>

@@ -2,8 +2,8 @@
 // Stand-ins for the machine's clock and random generator, and a message box that
 // records what it was asked to show instead of opening.
 
-#include "game/platform.h"
-#include "game/window.h"
+#include "platform.h"
+#include "window.h"
 
 #include "uifont.h"
 
