@@ -45,8 +45,9 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+# The builds are CMakePresets.json's, each in the folder given here.
 build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja
+cmake --preset default -B "$build"
 cmake --build "$build" --parallel
 
 if [ "$mode" = play ]; then
@@ -83,12 +84,9 @@ ctest --test-dir "$build" --output-on-failure --timeout 300
 # This pass runs in the players' locale, with a umask that lets the group write.
 (
   umask 002
-  sanitize="-fsanitize=address,undefined"
   export ASAN_OPTIONS=detect_leaks=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  in_players_locale cmake -S . -B "$build-asan" -G Ninja -DDEBIAN_BUILD_FLAGS=OFF \
-        -DCMAKE_CXX_FLAGS="$sanitize -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
-        -DCMAKE_EXE_LINKER_FLAGS="$sanitize"
+  in_players_locale cmake --preset sanitizer -B "$build-asan"
   in_players_locale cmake --build "$build-asan" --parallel
   in_players_locale ctest --test-dir "$build-asan" --output-on-failure --timeout 600
 )

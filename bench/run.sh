@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The benchmarks, on a release build of their own (build-release/):
+# The benchmarks, on a release build of their own (CMakePresets.json's release
+# build, in build-release/):
 #   bench/run.sh log       the cost of an OK press as the message log grows
 #   bench/run.sh log-a11y [presses]
 #                          the same on a virtual X server with an accessibility
@@ -18,7 +19,7 @@ cd "$(dirname "$0")/.."
 
 mode=${1:-}
 build=build-release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset release -B "$build" >/dev/null
 cmake --build "$build" --target guessnumber logbench barewindow mapwait >/dev/null
 
 case "$mode" in

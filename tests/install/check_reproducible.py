@@ -164,8 +164,8 @@ class Reproducible(unittest.TestCase):
             env.update(TZ=zone, LC_ALL=locale, LANG=locale)
 
             os.makedirs(build)
-            for command in (("cmake", "-S", ARGS.source, "-B", build, "-G", "Ninja",
-                             "-DBUILD_TESTING=OFF"),
+            # The program and its package alone, as CMakePresets.json builds them.
+            for command in (("cmake", "-S", ARGS.source, "--preset", "program", "-B", build),
                             ("cmake", "--build", build),
                             ("cpack", "-G", "DEB", "--config",
                              os.path.join(build, "CPackConfig.cmake"),
