@@ -5,6 +5,8 @@
 #                     then under the sanitizers in the players' locale in
 #                     build-asan/, then (on Debian 12) all of it once more in a
 #                     fresh Debian 13 root
+# The folders are build/ and build-asan/, or $BUILD_DIR and $BUILD_DIR-asan when
+# BUILD_DIR is set (relative to this folder, or absolute).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -18,12 +20,18 @@ esac
 players_locale=zh_TW.UTF-8
 
 . /etc/os-release
-packages=(cmake ninja-build g++ pkg-config
-          qt6-base-dev qt6-base-private-dev qt6-svg-dev libgl-dev libgtest-dev
-          fonts-arphic-uming fonts-liberation2 qt6-translations-l10n python3-pil
-          desktop-file-utils appstream dpkg-dev file lintian)
-# The tests also need the players' locale generated.
-[ "$mode" = play ] || packages+=(locales)
+# What building and running the game needs: the tools, Qt, and the fonts and Qt's
+# own Chinese texts the windows show.
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev
+          fonts-arphic-uming fonts-liberation2 qt6-translations-l10n)
+# What the tests need besides: GoogleTest, Qt's private headers (to switch Qt's
+# accessibility on without a screen reader), Pillow (to redraw the pictures), the
+# tools that check the installed tree and make and check the package, and the
+# players' locale generated.
+if [ "$mode" = test ]; then
+  packages+=(libgtest-dev qt6-base-private-dev python3-pil
+             desktop-file-utils appstream dpkg-dev file lintian locales)
+fi
 # The Debian 13 pass runs from any other release, in a root that mmdebstrap makes.
 debian13_pass=no
 if [ "$mode" = test ] && [ "${VERSION_ID:-}" != 13 ] && [ "${DEBIAN13_PASS:-1}" != 0 ]; then
@@ -47,12 +55,13 @@ fi
 
 # The builds are CMakePresets.json's, each in the folder given here.
 build=${BUILD_DIR:-build}
+if [ "$mode" = play ]; then
+  cmake --preset program -B "$build"
+  cmake --build "$build" --parallel
+  exec "$build/ui/guessnumber"
+fi
 cmake --preset default -B "$build"
 cmake --build "$build" --parallel
-
-if [ "$mode" = play ]; then
-  exec "./$build/ui/guessnumber"
-fi
 
 # Debian's locales package generates a locale when /etc/locale.gen lists it.
 if ! locale -a | grep -ix 'zh_TW\.utf-\?8' >/dev/null; then
@@ -76,7 +85,7 @@ if in_players_locale locale 2>&1 >/dev/null | grep . >&2; then
   exit 1
 fi
 
-ctest --test-dir "$build" --output-on-failure --timeout 300
+ctest --test-dir "$build" --no-tests=error --output-on-failure --timeout 300
 
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # in a folder of its own; any finding, a leak included, fails the run. (For full
@@ -88,7 +97,7 @@ ctest --test-dir "$build" --output-on-failure --timeout 300
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   in_players_locale cmake --preset sanitizer -B "$build-asan"
   in_players_locale cmake --build "$build-asan" --parallel
-  in_players_locale ctest --test-dir "$build-asan" --output-on-failure --timeout 600
+  in_players_locale ctest --test-dir "$build-asan" --no-tests=error --output-on-failure --timeout 600
 )
 
 # Debian 13: this same command on a copy of this tree, in a fresh Debian 13 root
