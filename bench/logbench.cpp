@@ -12,6 +12,7 @@
 // Offscreen there is no accessibility bridge; bench/run.sh log-a11y runs it on a
 // virtual X server with an accessibility bus, accessibility on and off.
 
+#include "fakeplatform.h"
 #include "stare1.h"
 
 #include <QAbstractItemView>
@@ -31,23 +32,6 @@
 #include <vector>
 
 namespace {
-
-// The secret is always 1234, so the guesses below never win and a game ends
-// after ten counted guesses.
-class FixedRandom final : public game::RandomSource {
-public:
-    void seed(float) override {}
-    double next() override { return kValues[m_next++ % 4]; }
-
-private:
-    static constexpr double kValues[4] = {0.15, 0.25, 0.35, 0.45};
-    unsigned m_next = 0;
-};
-
-class FixedClock final : public game::Clock {
-public:
-    float secondsSinceMidnight() override { return 0.0f; }
-};
 
 // Counts paint events of the log's viewport.
 class PaintCounter final : public QObject {
@@ -98,8 +82,10 @@ int main(int argc, char *argv[])
     const std::vector<int> marks = {10, 1000, 10000, 40000};
     constexpr int kWindow = 51; // presses per mark; the median is taken over them
 
-    FixedRandom random;
-    FixedClock clock;
+    // The secret is always 1234, so the guesses below never win and a game ends
+    // after ten counted guesses.
+    testing_fakes::FakeRandom random(testing_fakes::valuesFor("1234"));
+    testing_fakes::FakeClock clock;
     Stare1 window(&random, &clock, [](QWidget *, const QString &, const QString &,
                                       game::MessageStyle) {});
     window.show();

@@ -1,8 +1,10 @@
 #pragma once
-// Stand-ins for the window, the generator and the clock. The fake window records
-// every operation in order, as one readable line each, and keeps the state a real
-// window would show, so a test can check either.
+// A stand-in for the window, beside the shared ones for the generator and the
+// clock (fakeplatform.h). The fake window records every operation in order, as one
+// readable line each, and keeps the state a real window would show, so a test can
+// check either.
 
+#include "fakeplatform.h"
 #include "game.h"
 
 #include <functional>
@@ -96,42 +98,5 @@ public:
     // Runs while a message box is "open", to look at the game at that moment.
     std::function<void()> onMessage;
 };
-
-// Replays a fixed list of values; counts how many were taken.
-class FakeRandom final : public game::RandomSource {
-public:
-    FakeRandom() = default;
-    explicit FakeRandom(std::vector<double> v) : values(std::move(v)) {}
-
-    void seed(float value) override { seeds.push_back(value); }
-    double next() override
-    {
-        if (used >= values.size()) {
-            ++overrun;
-            return 0.0;
-        }
-        return values[used++];
-    }
-
-    std::vector<double> values;
-    std::size_t used = 0;
-    std::size_t overrun = 0;
-    std::vector<float> seeds;
-};
-
-class FakeClock final : public game::Clock {
-public:
-    float secondsSinceMidnight() override { return now; }
-    float now = 45296.5f; // 12:34:56.5
-};
-
-// The generator values that draw the given digits, one value per digit.
-inline std::vector<double> valuesFor(const std::string &digits)
-{
-    std::vector<double> v;
-    for (char c : digits)
-        v.push_back((c - '0') / 10.0 + 0.05);
-    return v;
-}
 
 } // namespace testing_fakes

@@ -1,8 +1,9 @@
 #pragma once
-// Stand-ins for the machine's clock and random generator, and a message box that
-// records what it was asked to show instead of opening.
+// The stand-ins for the machine's clock and random generator (fakeplatform.h)
+// under short names, and a message box that records what it was asked to show
+// instead of opening.
 
-#include "platform.h"
+#include "fakeplatform.h"
 #include "window.h"
 
 #include "uifont.h"
@@ -11,33 +12,13 @@
 #include <QString>
 #include <QStringList>
 
-#include <utility>
 #include <vector>
 
-// Yields the given values in turn, over and over.
-class FixedRandom final : public game::RandomSource {
-public:
-    explicit FixedRandom(std::vector<double> values) : m_values(std::move(values)) {}
-    void seed(float) override {}
-    double next() override
-    {
-        const double value = m_values[m_next % m_values.size()];
-        ++m_next;
-        return value;
-    }
+using testing_fakes::FakeClock;
+using testing_fakes::FakeRandom;
 
-private:
-    std::vector<double> m_values;
-    std::size_t m_next = 0;
-};
-
-// Values that draw the secret 1234.
-inline std::vector<double> secret1234() { return {0.15, 0.25, 0.35, 0.45}; }
-
-class FixedClock final : public game::Clock {
-public:
-    float secondsSinceMidnight() override { return 3600.5f; }
-};
+// Values that draw the secret 1234, game after game.
+inline std::vector<double> secret1234() { return testing_fakes::valuesFor("1234"); }
 
 struct ShownBox {
     QString text;

@@ -20,8 +20,8 @@
 
 // A main window with the secret fixed to 1234 and message boxes recorded.
 struct Fixture {
-    FixedRandom random{secret1234()};
-    FixedClock clock;
+    FakeRandom random{secret1234()};
+    FakeClock clock;
     std::vector<ShownBox> boxes;
     std::function<void(const ShownBox &)> onBox;
     std::unique_ptr<Stare1> window;

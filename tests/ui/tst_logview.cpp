@@ -261,8 +261,8 @@ void TestLogView::appendCostsTheSameOnALongLog()
     // window operation and the window repainted. A batch at 20,000 lines may not
     // cost more than three times a batch at a dozen; a log that lays out or
     // measures every line again costs hundreds of times more there.
-    FixedRandom random{secret1234()};
-    FixedClock clock;
+    FakeRandom random{secret1234()};
+    FakeClock clock;
     Stare1 window(&random, &clock, [](QWidget *, const QString &, const QString &,
                                       game::MessageStyle) {});
     window.show();

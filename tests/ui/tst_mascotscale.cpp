@@ -108,8 +108,8 @@ void TestMascotScale::shownAtScreenScale()
     const int scale = startScale();
     QVERIFY2(scale == 1 || scale == 2, "run with QT_SCALE_FACTOR unset or 2");
 
-    FixedRandom random(secret1234());
-    FixedClock clock;
+    FakeRandom random(secret1234());
+    FakeClock clock;
     Stare1 window(&random, &clock,
                   [](QWidget *, const QString &, const QString &, game::MessageStyle) {});
     window.show();

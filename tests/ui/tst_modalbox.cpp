@@ -59,8 +59,8 @@ bool act(QAccessibleInterface *iface, const QString &action)
 
 // A main window whose message boxes are the real ones, the secret 1234.
 struct RealBoxes {
-    FixedRandom random{secret1234()};
-    FixedClock clock;
+    FakeRandom random{secret1234()};
+    FakeClock clock;
     Stare1 window{&random, &clock};
 
     template <typename T> T *get(const char *name) const

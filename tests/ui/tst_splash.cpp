@@ -23,8 +23,8 @@ namespace {
 // A splash window whose hand-over makes main windows with a fixed secret and no
 // real message boxes, and counts them.
 struct Fixture {
-    FixedRandom random{secret1234()};
-    FixedClock clock;
+    FakeRandom random{secret1234()};
+    FakeClock clock;
     int made = 0;
     QPointer<Stare1> mainWindow;
     QList<Stare1 *> handedOver;

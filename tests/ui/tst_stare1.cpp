@@ -666,8 +666,8 @@ void TestStare1::exitClosesAtOnce_data()
 void TestStare1::exitClosesAtOnce()
 {
     QFETCH(bool, byMenu);
-    FixedRandom random(secret1234());
-    FixedClock clock;
+    FakeRandom random(secret1234());
+    FakeClock clock;
     int boxes = 0;
     QPointer<Stare1> window = new Stare1(&random, &clock,
                                          [&](QWidget *, const QString &, const QString &,
