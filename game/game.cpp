@@ -49,6 +49,32 @@ std::string hintLine(int a, int b)
     return kHintLead + decimal(a) + kHintBetween + decimal(b) + kHintTail;
 }
 
+std::string printed(const BoardRow &row, std::array<std::size_t, 4> *starts)
+{
+    // The spaces before each value line it up under its heading; a two-digit
+    // count takes one of them.
+    const std::string leadIn = row.count.size() > 1 ? " " : "   ";
+    const std::array<std::pair<const char *, const std::string *>, 4> parts = {{
+        {leadIn.c_str(), &row.count},
+        {"    ", &row.guess},
+        {"     ", &row.a},
+        {"     ", &row.b},
+    }};
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        text += parts[i].first;
+        if (starts)
+            (*starts)[i] = text.size();
+        text += *parts[i].second;
+    }
+    return text;
+}
+
+std::string printed(const ClockLine &line)
+{
+    return "\t" + line.time;
+}
+
 std::string endMessage(const char *verdict, const GameState &s)
 {
     return verdict + decimal(s.Answer) + "\n" + kTimeLead + decimal(s.Hours) + kHours
@@ -202,9 +228,7 @@ void Game::countGuess(const std::string &guess)
     m_window.setTimer2(true);
 
     const int count = guessCount();
-    const std::string leadIn = count == kMaxGuesses ? " " : "   ";
-    m_window.printPicture1(leadIn + slot[kCountSlot] + "    " + guess + "     "
-                           + decimal(result.a) + "     " + decimal(result.b));
+    m_window.printPicture1({slot[kCountSlot], guess, decimal(result.a), decimal(result.b)});
 
     if (result.a == kDigitSlots)
         endGame(true);
@@ -245,7 +269,7 @@ void Game::Timer1_Timer()
         }
     }
 
-    m_window.printPicture3("\t" + timeText(m_state));
+    m_window.printPicture3({timeText(m_state)});
 }
 
 void Game::Timer2_Timer()

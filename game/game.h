@@ -60,6 +60,12 @@ inline constexpr char kLossTitle[] = "輸入錯誤";
 
 // A counted guess's answer in the log, e.g. " 提示: > 你得到的答案是  1  A  2  B".
 std::string hintLine(int a, int b);
+// A board row as printed: each value after the spaces that set it under its
+// heading, e.g. "   1    1243     2     2" (one space less before "10"). When
+// starts is given, it receives where each value begins in the printed text.
+std::string printed(const BoardRow &row, std::array<std::size_t, 4> *starts = nullptr);
+// The clock panel's line as printed: "\t" and the time.
+std::string printed(const ClockLine &line);
 // The end-of-game box's text for the given verdict (kWinVerdict or kLossVerdict).
 std::string endMessage(const char *verdict, const GameState &state);
 } // namespace text

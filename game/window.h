@@ -8,6 +8,19 @@
 
 namespace game {
 
+// One row of the history board: the values under its four headings, as text.
+struct BoardRow {
+    std::string count;  // 次數: the guess's number, "1" to "10"
+    std::string guess;  // 號碼: the four digits guessed
+    std::string a;      // A: digits right and in place
+    std::string b;      // B: digits right but elsewhere
+};
+
+// The line on the clock panel: the time, printed after a tab stop.
+struct ClockLine {
+    std::string time;  // hours, minutes and seconds, e.g. "0:12:5"
+};
+
 enum class MessageStyle {
     Plain,        // OK button only, no icon
     Information,  // OK button and the information icon
@@ -22,13 +35,14 @@ public:
 
     // History board Picture1: erase everything and go back to the top-left corner.
     virtual void clearPicture1() = 0;
-    // Prints one line on the history board at the print position, then moves down a line.
-    virtual void printPicture1(const std::string &line) = 0;
+    // Prints one row on the history board at the print position, then moves down a
+    // line. The row is printed as text::printed(row) shows it.
+    virtual void printPicture1(const BoardRow &row) = 0;
 
     // Clock panel Picture3, the same two operations.
     virtual void clearPicture3() = 0;
-    // A leading tab in the line is drawn as a tab stop.
-    virtual void printPicture3(const std::string &line) = 0;
+    // Prints the time as text::printed(line) shows it: a tab, then the time.
+    virtual void printPicture3(const ClockLine &line) = 0;
 
     // Shows the picture in the mascot area Image1 until the next call.
     virtual void setImage1(Picture picture) = 0;

@@ -1,5 +1,7 @@
 #include "clockpanel.h"
 
+#include "game.h"
+
 #include "accessibletext.h"
 #include "modal.h"
 
@@ -135,15 +137,21 @@ ClockPanel::ClockPanel(QWidget *parent) : PrintArea(parent)
     Q_UNUSED(installed);
 }
 
+void ClockPanel::printTime(const game::ClockLine &line)
+{
+    // Cleared since the last time printed: this is the panel's first line.
+    if (lines().isEmpty())
+        m_time = QString::fromStdString(line.time);
+    printLine(QString::fromStdString(game::text::printed(line)));
+}
+
 QString ClockPanel::shownTime() const
 {
-    const QString line = lines().value(0);
-    return line.startsWith(QLatin1Char('\t')) ? line.mid(1) : line;
+    return lines().isEmpty() ? QString() : m_time;
 }
 
 QPointF ClockPanel::timeOrigin() const
 {
     const QRect area = contentsRect();
-    const bool tab = lines().value(0).startsWith(QLatin1Char('\t'));
-    return QPointF(area.left() + (tab ? tabStop() : 0), area.top());
+    return QPointF(area.left() + (lines().isEmpty() ? 0 : tabStop()), area.top());
 }

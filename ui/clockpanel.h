@@ -7,13 +7,23 @@
 
 #include "printarea.h"
 
+#include "window.h"
+
 class ClockPanel : public PrintArea {
     Q_OBJECT
 public:
     explicit ClockPanel(QWidget *parent = nullptr);
 
-    // The time on the panel without its leading tab; empty while the panel is blank.
+    // Prints the game's clock line: a tab stop, then the time.
+    void printTime(const game::ClockLine &line);
+    // The time on the panel; empty while the panel is blank.
     QString shownTime() const;
     // Where the time text starts, in the panel's coordinates.
     QPointF timeOrigin() const;
+
+private:
+    // The clock prints only its time line, through printTime().
+    using PrintArea::printLine;
+
+    QString m_time;
 };

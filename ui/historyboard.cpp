@@ -1,5 +1,7 @@
 #include "historyboard.h"
 
+#include "game.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFocusEvent>
@@ -20,8 +22,8 @@
 
 namespace {
 
-// Start and end of each blank-separated value of a printed row.
-QList<std::pair<int, int>> fieldSpans(const QString &row)
+// Start and end of each blank-separated word of the caption.
+QList<std::pair<int, int>> wordSpans(const QString &row)
 {
     QList<std::pair<int, int>> spans;
     int i = 0;
@@ -39,17 +41,21 @@ QList<std::pair<int, int>> fieldSpans(const QString &row)
 }
 
 // The rows a game can print, one for each count of guesses, with 0 for every
-// digit of the guess and of its score: the count after a lead-in that keeps
-// the last digits of 1 to 10 in line, four blanks, the guess, and five blanks
-// before each of A and B.
-QStringList typicalRows()
+// digit of the guess and of its score.
+QList<game::BoardRow> typicalRows()
 {
-    QStringList rows;
-    for (int count = 1; count <= 10; ++count) {
-        rows.append((count == 10 ? QStringLiteral(" ") : QStringLiteral("   "))
-                    + QString::number(count) + QStringLiteral("    0000     0     0"));
-    }
+    QList<game::BoardRow> rows;
+    for (int count = 1; count <= game::kMaxGuesses; ++count)
+        rows.append({game::decimal(count), "0000", "0", "0"});
     return rows;
+}
+
+// A row's value in a column, by the column's number.
+const std::string &field(const game::BoardRow &row, int column)
+{
+    const std::array<const std::string *, HistoryBoard::kColumns> fields = {
+        &row.count, &row.guess, &row.a, &row.b};
+    return *fields.at(column);
 }
 
 bool validColumn(int column)
@@ -221,7 +227,7 @@ public:
     {
         if (t != QAccessible::Name || !isValid())
             return QString();
-        return HistoryBoard::rowFields(m_board->lines().at(m_row)).at(m_column);
+        return m_board->rowFields(m_row).at(m_column);
     }
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
@@ -573,14 +579,25 @@ QStringList HistoryBoard::columnHeaders()
     return headerText().split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-QStringList HistoryBoard::rowFields(const QString &row)
+void HistoryBoard::printRow(const game::BoardRow &row)
 {
-    QStringList fields;
-    for (const auto &[start, end] : fieldSpans(row))
-        fields.append(row.mid(start, end - start));
-    while (fields.size() < kColumns)
-        fields.append(QString());
-    return fields;
+    std::array<std::size_t, kColumns> starts{};
+    const QString text = QString::fromStdString(game::text::printed(row, &starts));
+    Row kept;
+    for (int column = 0; column < kColumns; ++column)
+        kept.fields.append(QString::fromStdString(field(row, column)));
+    // The printed row is ASCII: its byte offsets are its character offsets.
+    for (int i = 0; i < kColumns; ++i)
+        kept.starts[i] = int(starts[i]);
+    m_rows.append(kept);
+    printLine(text);
+}
+
+QStringList HistoryBoard::rowFields(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return QStringList(kColumns, QString());
+    return m_rows.at(row).fields;
 }
 
 int HistoryBoard::rowCount() const
@@ -596,12 +613,12 @@ QRect HistoryBoard::cellRect(int row, int column) const
         return QRect();
     const QRect area = contentsRect();
     const QString &line = lines().at(row);
-    const auto spans = fieldSpans(line);
-    if (column >= spans.size())
-        return QRect();
+    const Row &values = m_rows.at(row);
+    const int start = values.starts[column];
+    const int end = start + int(values.fields.at(column).size());
     const QFontMetrics metrics(font());
-    const int left = area.left() + metrics.horizontalAdvance(line.left(spans[column].first));
-    const int right = area.left() + metrics.horizontalAdvance(line.left(spans[column].second));
+    const int left = area.left() + metrics.horizontalAdvance(line.left(start));
+    const int right = area.left() + metrics.horizontalAdvance(line.left(end));
     return QRect(left, area.top() + row * lineHeight(), right - left, lineHeight())
         .intersected(area);
 }
@@ -619,11 +636,12 @@ qreal HistoryBoard::columnCentre(int column) const
     const QFontMetricsF metrics(font());
     qreal left = std::numeric_limits<qreal>::max();
     qreal right = std::numeric_limits<qreal>::lowest();
-    for (const QString &row : typicalRows()) {
-        const auto [start, end] = fieldSpans(row).at(column);
-        const qreal pen = metrics.horizontalAdvance(row.left(start));
-        const auto [inkLeft, inkRight] =
-            inkSpan(font(), devicePixelRatioF(), row.mid(start, end - start));
+    for (const game::BoardRow &typical : typicalRows()) {
+        std::array<std::size_t, kColumns> starts{};
+        const QString row = QString::fromStdString(game::text::printed(typical, &starts));
+        const QString value = QString::fromStdString(field(typical, column));
+        const qreal pen = metrics.horizontalAdvance(row.left(int(starts[column])));
+        const auto [inkLeft, inkRight] = inkSpan(font(), devicePixelRatioF(), value);
         left = std::min(left, pen + inkLeft);
         right = std::max(right, pen + inkRight);
     }
@@ -637,6 +655,9 @@ BoardHeader *HistoryBoard::header() const
 
 void HistoryBoard::linesChanged()
 {
+    // A cleared board forgets its rows' values with their lines.
+    if (m_rows.size() > lines().size())
+        m_rows.resize(lines().size());
     const int rows = rowCount();
     const int before = std::exchange(m_rowsAnnounced, rows);
 
@@ -832,7 +853,7 @@ QPointF BoardHeader::wordOrigin(int column) const
     const HistoryBoard *named = board();
     if (!named) {
         // Alone, the caption draws its words where its text puts them.
-        const auto spans = fieldSpans(text());
+        const auto spans = wordSpans(text());
         const int start = column < spans.size() ? spans[column].first : 0;
         return QPointF(area.left() + QFontMetricsF(font()).horizontalAdvance(text().left(start)),
                        area.top());

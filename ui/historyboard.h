@@ -10,7 +10,11 @@
 
 #include "printarea.h"
 
+#include "window.h"
+
 #include <QLabel>
+
+#include <array>
 
 class BoardHeader;
 
@@ -23,9 +27,12 @@ public:
     // The caption printed above the board, and the column names in it.
     static QString headerText();
     static QStringList columnHeaders();
-    // The four values of a printed row (count, guess, A, B); an empty text for a
-    // value the row lacks.
-    static QStringList rowFields(const QString &row);
+    // Prints a row of the game's at the print position, as the game formats it,
+    // and keeps its values for the cells a screen reader reads.
+    void printRow(const game::BoardRow &row);
+    // The four values of a printed row (count, guess, A, B); empty texts for a
+    // row that is not printed.
+    QStringList rowFields(int row) const;
 
     // Printed rows, at most as many as a table's int child indices can count.
     int rowCount() const;
@@ -56,10 +63,19 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Rows are printed whole, through printRow(), never as bare lines.
+    using PrintArea::printLine;
+
     void setCurrentCell(int row, int column);
     QRect focusFrameRect() const;
     int pageRows() const;
 
+    // The values of each printed row, and where each begins in its printed text.
+    struct Row {
+        QStringList fields;
+        std::array<int, kColumns> starts{};
+    };
+    QList<Row> m_rows;
     // Rows that readers have been told about.
     int m_rowsAnnounced = 0;
     int m_currentRow = -1;

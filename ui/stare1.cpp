@@ -450,9 +450,9 @@ void Stare1::clearPicture1()
     m_Picture1->clear();
 }
 
-void Stare1::printPicture1(const std::string &line)
+void Stare1::printPicture1(const game::BoardRow &row)
 {
-    m_Picture1->printLine(qs(line));
+    m_Picture1->printRow(row);
 }
 
 void Stare1::clearPicture3()
@@ -460,9 +460,9 @@ void Stare1::clearPicture3()
     m_Picture3->clear();
 }
 
-void Stare1::printPicture3(const std::string &line)
+void Stare1::printPicture3(const game::ClockLine &line)
 {
-    m_Picture3->printLine(qs(line));
+    m_Picture3->printTime(line);
 }
 
 void Stare1::setImage1(game::Picture picture)

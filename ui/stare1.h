@@ -55,9 +55,9 @@ public:
     // game::GameWindow
     void AppendLog(const std::string &line) override;
     void clearPicture1() override;
-    void printPicture1(const std::string &line) override;
+    void printPicture1(const game::BoardRow &row) override;
     void clearPicture3() override;
-    void printPicture3(const std::string &line) override;
+    void printPicture3(const game::ClockLine &line) override;
     void setImage1(game::Picture picture) override;
     void setTimer1(bool on) override;
     void setTimer2(bool on) override;

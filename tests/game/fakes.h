@@ -33,8 +33,9 @@ public:
         record("clearPicture1");
         picture1.clear();
     }
-    void printPicture1(const std::string &line) override
+    void printPicture1(const game::BoardRow &row) override
     {
+        const std::string line = game::text::printed(row);
         record("printPicture1(" + line + ")");
         picture1.push_back(line);
     }
@@ -43,8 +44,9 @@ public:
         record("clearPicture3");
         picture3.clear();
     }
-    void printPicture3(const std::string &line) override
+    void printPicture3(const game::ClockLine &clock) override
     {
+        const std::string line = game::text::printed(clock);
         record("printPicture3(" + line + ")");
         picture3.push_back(line);
     }

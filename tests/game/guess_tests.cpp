@@ -1,5 +1,6 @@
 #include "gamefixture.h"
 
+#include <array>
 #include <map>
 #include <set>
 #include <utility>
@@ -319,6 +320,48 @@ TEST_F(WholeGame, WinningOnTheTenthGuessIsAWinOnly)
         EXPECT_EQ(line.find("真笨"), std::string::npos);
     EXPECT_EQ(slot(game::kCountSlot), "10");
     EXPECT_EQ(slot(game::kRunningSlot), "0");
+}
+
+// A board row travels as its values; the printed text and where each value
+// starts in it come from one function, so the board never parses a row back.
+struct PrintedRowCase {
+    const char *name;
+    game::BoardRow row;
+    const char *printed;
+    std::array<std::size_t, 4> starts;
+};
+
+class PrintedRow : public ::testing::TestWithParam<PrintedRowCase> {};
+
+TEST_P(PrintedRow, IsTheValuesUnderTheirHeadingsAndSaysWhereEachStarts)
+{
+    const PrintedRowCase &c = GetParam();
+    std::array<std::size_t, 4> starts{};
+    const std::string text = game::text::printed(c.row, &starts);
+    EXPECT_EQ(text, c.printed);
+    EXPECT_EQ(starts, c.starts);
+    const std::array<const std::string *, 4> values = {&c.row.count, &c.row.guess, &c.row.a,
+                                                       &c.row.b};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(text.substr(starts[i], values[i]->size()), *values[i]) << "value " << i;
+    EXPECT_EQ(game::text::printed(c.row), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PrintedRow,
+    ::testing::Values(
+        PrintedRowCase{"First", {"1", "1243", "2", "2"}, "   1    1243     2     2", {3, 8, 17, 23}},
+        PrintedRowCase{"Tenth", {"10", "5678", "0", "0"}, " 10    5678     0     0", {1, 7, 16, 22}},
+        PrintedRowCase{"LeadingZero", {"3", "0123", "0", "1"}, "   3    0123     0     1",
+                       {3, 8, 17, 23}},
+        PrintedRowCase{"WinningRow", {"4", "9876", "4", "0"}, "   4    9876     4     0",
+                       {3, 8, 17, 23}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ClockLine, IsATabAndTheTime)
+{
+    EXPECT_EQ(game::text::printed(game::ClockLine{"0:12:5"}), "\t0:12:5");
+    EXPECT_EQ(game::text::printed(game::ClockLine{""}), "\t");
 }
 
 } // namespace

@@ -193,6 +193,8 @@ void TestAccessibility::init()
     g_seen.clear();
 }
 
+// A row of the game's printed on the board: its printed text, and the values
+// its cells read.
 void TestAccessibility::rowFields_data()
 {
     QTest::addColumn<QString>("row");
@@ -202,15 +204,23 @@ void TestAccessibility::rowFields_data()
     QTest::newRow("tenth row") << " 10    5678     0     0" << QStringList{"10", "5678", "0", "0"};
     QTest::newRow("guess starting with 0") << "   3    0123     0     1"
                                            << QStringList{"3", "0123", "0", "1"};
-    QTest::newRow("blank") << "" << QStringList{"", "", "", ""};
-    QTest::newRow("short row") << "  7  12" << QStringList{"7", "12", "", ""};
+    QTest::newRow("blank") << QString(17, QLatin1Char(' ')) << QStringList{"", "", "", ""};
+    QTest::newRow("short row") << "   7    12          " << QStringList{"7", "12", "", ""};
 }
 
 void TestAccessibility::rowFields()
 {
     QFETCH(QString, row);
     QFETCH(QStringList, fields);
-    QCOMPARE(HistoryBoard::rowFields(row), fields);
+    HistoryBoard board;
+    board.printRow({fields[0].toStdString(), fields[1].toStdString(), fields[2].toStdString(),
+                    fields[3].toStdString()});
+    QCOMPARE(board.lines(), QStringList{row});
+    QCOMPARE(board.rowFields(0), fields);
+    QAccessibleTableInterface *table = accessible(&board)->tableInterface();
+    QVERIFY(table);
+    for (int column = 0; column < HistoryBoard::kColumns; ++column)
+        QCOMPARE(table->cellAt(0, column)->text(QAccessible::Name), fields[column]);
 }
 
 void TestAccessibility::boardIsATable()

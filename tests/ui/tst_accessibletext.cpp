@@ -273,7 +273,7 @@ struct Panel {
         clock->setGeometry(272, 256, 145, 25);
         clock->setFont(ui::mingFont(14.25, true));
         if (!time.isEmpty())
-            clock->printLine(QLatin1Char('\t') + time);
+            clock->printTime({time.toStdString()});
     }
 
     bool show(const QString &digits)

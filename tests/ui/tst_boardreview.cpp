@@ -237,7 +237,7 @@ void TestBoardReview::newRowKeepsCurrentCell()
     seenEvents().clear();
 
     // A row printed while the board has the focus.
-    static_cast<game::GameWindow &>(*f.window).printPicture1("   4    4321     0     4");
+    static_cast<game::GameWindow &>(*f.window).printPicture1({"4", "4321", "0", "4"});
     QCOMPARE(board->rowCount(), 4);
     QCOMPARE(board->currentRow(), 1);
     QCOMPARE(board->currentColumn(), 1);
@@ -277,7 +277,7 @@ void TestBoardReview::newGameWhileFocused()
 
     // Rows of the next game get no current cell by themselves; a key makes the
     // first one current.
-    static_cast<game::GameWindow &>(*f.window).printPicture1("   1    5678     0     0");
+    static_cast<game::GameWindow &>(*f.window).printPicture1({"1", "5678", "0", "0"});
     QCOMPARE(board->currentRow(), -1);
     QTest::keyClick(board, Qt::Key_Down);
     QCOMPARE(board->currentRow(), 0);

@@ -465,7 +465,7 @@ void TestBoardTable::indicesAgree()
         QCOMPARE(bridgeTable(board, QStringLiteral("GetRowColumnExtentsAtIndex"), i, 0),
                  QStringLiteral("true %1 %2 1 1 false").arg(row).arg(column));
         QCOMPARE(child->text(QAccessible::Name),
-                 HistoryBoard::rowFields(f.picture1()->lines().at(row)).at(column));
+                 static_cast<HistoryBoard *>(f.picture1())->rowFields(row).at(column));
         QCOMPARE(cell->table(), board);
 
         // The header is the caption's word over the column, a child of the caption.

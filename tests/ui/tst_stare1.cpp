@@ -333,13 +333,13 @@ void TestStare1::printAreasPrintLineByLine()
 
     const QColor ink = board->palette().color(QPalette::WindowText);
     game::GameWindow &w = *f.window;
-    w.printPicture1("   1    1234     0     4");
+    w.printPicture1({"1", "1234", "0", "4"});
     QImage image = board->grab().toImage();
     const int firstRow = countColour(image, ink, inside.top(), inside.top() + h, inside.left());
     QVERIFY(firstRow > 0);
     QCOMPARE(countColour(image, ink, inside.top() + h, inside.bottom(), inside.left()), 0);
 
-    w.printPicture1("   2    5678     0     0");
+    w.printPicture1({"2", "5678", "0", "0"});
     image = board->grab().toImage();
     QVERIFY(countColour(image, ink, inside.top() + h, inside.top() + 2 * h, inside.left()) > 0);
     QCOMPARE(board->lines(), QStringList({QStringLiteral("   1    1234     0     4"),
@@ -354,8 +354,8 @@ void TestStare1::printAreasPrintLineByLine()
     w.clearPicture1();
     image = board->grab().toImage();
     QCOMPARE(countColour(image, ink, inside.top(), inside.bottom(), inside.left()), 0);
-    w.printPicture1("x");
-    QCOMPARE(board->lines(), QStringList({QStringLiteral("x")}));
+    w.printPicture1({"3", "9012", "1", "0"});
+    QCOMPARE(board->lines(), QStringList({QStringLiteral("   3    9012     1     0")}));
 }
 
 // Records the region of each paint event of a widget.
