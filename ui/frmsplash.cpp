@@ -1,5 +1,6 @@
 #include "frmsplash.h"
 
+#include "accessiblefactory.h"
 #include "stare1.h"
 #include "uifont.h"
 
@@ -49,13 +50,6 @@ public:
     }
 };
 
-QAccessibleInterface *logoFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("LogoBox") && object && object->isWidgetType())
-        return new LogoAccessible(static_cast<QWidget *>(object));
-    return nullptr;
-}
-
 } // namespace
 
 SplashFrame::SplashFrame(QWidget *parent) : QFrame(parent)
@@ -79,8 +73,7 @@ void SplashFrame::mousePressEvent(QMouseEvent *event)
 
 LogoBox::LogoBox(QWidget *parent) : QWidget(parent)
 {
-    static const bool installed = (QAccessible::installFactory(logoFactory), true);
-    Q_UNUSED(installed);
+    ui::installAccessible<LogoBox, LogoAccessible>();
     setAttribute(Qt::WA_NoMousePropagation);
 }
 

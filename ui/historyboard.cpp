@@ -1,5 +1,6 @@
 #include "historyboard.h"
 
+#include "accessiblefactory.h"
 #include "game/game.h"
 
 #include <QAccessible>
@@ -538,23 +539,6 @@ private:
     mutable QAccessible::Id m_words[HistoryBoard::kColumns] = {};
 };
 
-QAccessibleInterface *boardFactory(const QString &className, QObject *object)
-{
-    if (!object || !object->isWidgetType())
-        return nullptr;
-    if (className == QLatin1String("HistoryBoard"))
-        return new BoardAccessible(static_cast<HistoryBoard *>(object));
-    if (className == QLatin1String("BoardHeader"))
-        return new HeaderAccessible(static_cast<BoardHeader *>(object));
-    return nullptr;
-}
-
-void installFactoryOnce()
-{
-    static const bool installed = (QAccessible::installFactory(boardFactory), true);
-    Q_UNUSED(installed);
-}
-
 // The sibling of the given class in the same parent widget.
 template <typename T> T *sibling(const QWidget *widget)
 {
@@ -566,7 +550,7 @@ template <typename T> T *sibling(const QWidget *widget)
 
 HistoryBoard::HistoryBoard(QWidget *parent) : PrintArea(parent)
 {
-    installFactoryOnce();
+    ui::installAccessible<HistoryBoard, BoardAccessible>();
 }
 
 QString HistoryBoard::headerText()
@@ -830,7 +814,7 @@ void HistoryBoard::changeEvent(QEvent *event)
 BoardHeader::BoardHeader(const QFont &font, const QColor &background, QWidget *parent)
     : QLabel(HistoryBoard::headerText(), parent)
 {
-    installFactoryOnce();
+    ui::installAccessible<BoardHeader, HeaderAccessible>();
     setFont(font);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTextFormat(Qt::PlainText);
