@@ -1,6 +1,7 @@
 #include "frmsplash.h"
 
 #include "accessiblefactory.h"
+#include "game/texts.h"
 #include "stare1.h"
 #include "uifont.h"
 
@@ -23,10 +24,9 @@ constexpr int kClientHeight = 161;
 const QColor kMargin(255, 0, 0);
 const QString kLogoPath = QStringLiteral(":/splash/logo.svg");
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry,
-                  const QString &text)
+QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, const char *text)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new QLabel(QString::fromUtf8(text), parent);
     label->setObjectName(QLatin1String(name));
     label->setGeometry(geometry);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -118,8 +118,8 @@ FrmSplash::FrmSplash(MainWindowFactory factory, QWidget *parent)
     // The window has no title bar, so its title shows nowhere on it; task
     // switchers, the window manager and Wayland compositors name it by it, and
     // a reader by its accessible name.
-    setWindowTitle(QStringLiteral("猜數字遊戲"));
-    setAccessibleName(QStringLiteral("猜數字遊戲"));
+    setWindowTitle(QString::fromUtf8(game::text::kTitle));
+    setAccessibleName(QString::fromUtf8(game::text::kTitle));
 
     // A thin fixed frame drawn around the client area.
     setFrameStyle(QFrame::WinPanel | QFrame::Raised);
@@ -143,15 +143,14 @@ FrmSplash::FrmSplash(MainWindowFactory factory, QWidget *parent)
     m_Picture1->setGeometry(32, 40, 125, 52);
 
     m_lblVersion = makeLabel(m_Frame1, "lblVersion", QRect(176, 32, 114, 16),
-                             QStringLiteral("版本  :  1.00 版"));
+                             game::text::kVersionLine);
     m_lblVersion->setFont(ui::mingFont(12, true));
     m_lblVersion->adjustSize();
     m_lblCopyright = makeLabel(m_Frame1, "lblCopyright", QRect(176, 72, 105, 17),
-                               QStringLiteral("版權 : 開發團隊"));
+                               game::text::kCopyrightLine);
     m_lblCompany = makeLabel(m_Frame1, "lblCompany", QRect(176, 96, 161, 17),
-                             QStringLiteral("出品 : 猜數字遊戲工作室"));
-    m_Label1 = makeLabel(m_Frame1, "Label1", QRect(8, 120, 297, 17),
-                         QStringLiteral("Copyright (C) 2026 猜數字遊戲開發團隊"));
+                             game::text::kCompanyLine);
+    m_Label1 = makeLabel(m_Frame1, "Label1", QRect(8, 120, 297, 17), game::text::kNoticeLine);
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());

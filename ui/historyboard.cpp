@@ -2,6 +2,7 @@
 
 #include "accessiblefactory.h"
 #include "game/game.h"
+#include "game/texts.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -555,7 +556,7 @@ HistoryBoard::HistoryBoard(QWidget *parent) : PrintArea(parent)
 
 QString HistoryBoard::headerText()
 {
-    return QStringLiteral("次數  號碼   A     B");
+    return QString::fromUtf8(game::text::kBoardCaption);
 }
 
 QStringList HistoryBoard::columnHeaders()

@@ -2,6 +2,7 @@
 
 #include "clockpanel.h"
 #include "entrybox.h"
+#include "game/texts.h"
 #include "historyboard.h"
 #include "logview.h"
 #include "modal.h"
@@ -38,6 +39,11 @@ constexpr QPoint kClientTopLeft(104, 142);
 QString qs(const std::string &text)
 {
     return QString::fromStdString(text);
+}
+
+QString qs(const char *text)
+{
+    return QString::fromUtf8(text);
 }
 
 template <typename W>
@@ -139,7 +145,7 @@ Stare1::Stare1(game::RandomSource *random, game::Clock *clock, MessageBoxFn mess
       m_game(*this, random ? *random : *m_ownRandom, clock ? *clock : *m_ownClock)
 {
     setObjectName(QStringLiteral("stare1"));
-    setWindowTitle(QStringLiteral("猜數字遊戲"));
+    setWindowTitle(qs(game::text::kTitle));
     setWindowIcon(QIcon(kIconPath));
 
     buildMenus();
@@ -163,16 +169,16 @@ void Stare1::buildMenus()
     bar->setNativeMenuBar(false);
 
     // No access keys: the captions hold no '&'.
-    m_GAME = bar->addMenu(QStringLiteral("遊戲"));
+    m_GAME = bar->addMenu(qs(game::text::kGameMenu));
     m_GAME->setObjectName(QStringLiteral("GAME"));
-    m_NEWGAME = m_GAME->addAction(QStringLiteral("新遊戲"));
+    m_NEWGAME = m_GAME->addAction(qs(game::text::kNewGameItem));
     m_NEWGAME->setObjectName(QStringLiteral("NEWGAME"));
-    m_EXITGAME = m_GAME->addAction(QStringLiteral("離開"));
+    m_EXITGAME = m_GAME->addAction(qs(game::text::kExitItem));
     m_EXITGAME->setObjectName(QStringLiteral("EXITGAME"));
 
-    m_SAY = bar->addMenu(QStringLiteral("說明"));
+    m_SAY = bar->addMenu(qs(game::text::kHelpMenu));
     m_SAY->setObjectName(QStringLiteral("SAY"));
-    m_ABOUT = m_SAY->addAction(QStringLiteral("關於此遊戲"));
+    m_ABOUT = m_SAY->addAction(qs(game::text::kAboutItem));
     m_ABOUT->setObjectName(QStringLiteral("ABOUT"));
 
     connect(m_NEWGAME, &QAction::triggered, this,
@@ -231,7 +237,7 @@ void Stare1::buildControls()
     m_Label1 = place(new BoardHeader(ui::mingFont(12, true, true), kLabelBackground, client),
                      "Label1", QRect(0, 8, 161, 33));
     m_Label3 = makeCaption(client, "Label3", QRect(176, 256, 97, 25),
-                           QStringLiteral("所用時間"), ui::mingFont(15.75, true, true));
+                           qs(game::text::kClockCaption), ui::mingFont(15.75, true, true));
 
     m_Image1 = place(new QLabel(client), "Image1", QRect(168, 8, 73, 89));
     m_Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -249,12 +255,12 @@ void Stare1::buildControls()
                                            kClockText);
 
     m_List1 = place(new LogView(client), "List1", QRect(240, 8, 209, 88));
-    m_List1->addLine(QString::fromUtf8(game::text::kStartLog));
+    m_List1->addLine(qs(game::text::kStartLog));
 
     m_Text1 = place(new EntryBox(client), "Text1", QRect(184, 120, 153, 27));
     m_Text1->setFont(ui::mingFont(14.25, true));
 
-    m_Command1 = place(new OkButton(QStringLiteral("確定"), client), "Command1",
+    m_Command1 = place(new OkButton(qs(game::text::kOk), client), "Command1",
                        QRect(184, 176, 137, 33));
     m_Command1->setFont(ui::mingFont(15.75, true));
     m_Command1->setAutoDefault(false);
@@ -266,11 +272,12 @@ void Stare1::buildControls()
         w->raise();
 
     // Names a screen reader announces for controls that show no caption of their own.
-    m_Picture1->setAccessibleName(QStringLiteral("猜過的號碼"));
-    m_Picture3->setAccessibleName(QStringLiteral("所用時間"));
-    m_List1->setAccessibleName(QStringLiteral("訊息"));
-    m_Text1->setAccessibleName(QStringLiteral("輸入四個不同的數字"));
-    m_Image1->setAccessibleName(QStringLiteral("地鼠"));
+    // The clock panel by the caption beside it.
+    m_Picture1->setAccessibleName(qs(game::text::kBoardName));
+    m_Picture3->setAccessibleName(qs(game::text::kClockCaption));
+    m_List1->setAccessibleName(qs(game::text::kLogName));
+    m_Text1->setAccessibleName(qs(game::text::kEntryName));
+    m_Image1->setAccessibleName(qs(game::text::kMascotName));
 
     setTabOrder(m_Picture1, m_Text1);
     setTabOrder(m_Text1, m_Command1);
@@ -372,20 +379,12 @@ void Stare1::showBox(const QString &text, const QString &title, game::MessageSty
 
 QString Stare1::aboutText()
 {
-    const QStringList lines = {
-        QStringLiteral("安ㄚ~~感謝你玩這遊戲~~這"),
-        QStringLiteral("是我一時無聊所寫的~~雖然"),
-        QStringLiteral("不是說很好~~但就請你包含"),
-        QStringLiteral("涵一下了~~"),
-        QStringLiteral(" "),
-        QStringLiteral("作者 : 猜數字遊戲開發團隊"),
-    };
-    return lines.join(QStringLiteral("\r\n"));
+    return qs(game::text::kAbout);
 }
 
 void Stare1::ABOUT_Click()
 {
-    showBox(aboutText(), QStringLiteral("關於此遊戲"), game::MessageStyle::Information);
+    showBox(aboutText(), qs(game::text::kAboutItem), game::MessageStyle::Information);
 }
 
 void Stare1::EXITGAME_Click()
