@@ -5,21 +5,19 @@
 #include "game/texts.h"
 #include "historyboard.h"
 #include "logview.h"
+#include "messagebox.h"
 #include "modal.h"
-#include "spoken.h"
+#include "okbutton.h"
 #include "uifont.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QImageReader>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
-#include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
 
@@ -98,27 +96,6 @@ void switchTimer(QTimer *timer, bool on)
         timer->start();
 }
 
-// The OK button. It is no default button, so Enter typed in another control
-// never reaches it; but while it has the focus, Enter and keypad Enter press it
-// once each, as Space does.
-class OkButton final : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
-            QPushButton::keyPressEvent(event);
-            return;
-        }
-        event->accept();
-        // A held key presses once, not once per repeat.
-        if (!event->isAutoRepeat())
-            click();
-    }
-};
-
 // What a screen reader says the mascot shows.
 QString mascotDescription(game::Picture picture)
 {
@@ -141,7 +118,7 @@ Stare1::Stare1(game::RandomSource *random, game::Clock *clock, MessageBoxFn mess
     : QMainWindow(parent),
       m_ownRandom(random ? nullptr : std::make_unique<game::StandardRandom>()),
       m_ownClock(clock ? nullptr : std::make_unique<game::SystemClock>()),
-      m_messageBox(messageBox ? std::move(messageBox) : MessageBoxFn(&Stare1::showMessageBox)),
+      m_messageBox(messageBox ? std::move(messageBox) : MessageBoxFn(&ui::showMessageBox)),
       m_game(*this, random ? *random : *m_ownRandom, clock ? *clock : *m_ownClock)
 {
     setObjectName(QStringLiteral("stare1"));
@@ -224,6 +201,24 @@ void Stare1::openFirstMenu()
 
 void Stare1::buildControls()
 {
+    QWidget *client = buildClient();
+    // Created from the bottom of the stack up: the labels and the mascot lie under
+    // the list, the drawing areas, the entry box and the button where they overlap.
+    buildLabels(client);
+    buildPrintAreas(client);
+    buildLogAndEntry(client);
+    for (QWidget *w : {static_cast<QWidget *>(m_List1), static_cast<QWidget *>(m_Picture1),
+                       static_cast<QWidget *>(m_Picture3), static_cast<QWidget *>(m_Text1),
+                       static_cast<QWidget *>(m_Command1)})
+        w->raise();
+
+    nameControls();
+    orderFocus();
+    buildTimers();
+}
+
+QWidget *Stare1::buildClient()
+{
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     client->setAutoFillBackground(true);
@@ -231,9 +226,11 @@ void Stare1::buildControls()
     pal.setColor(QPalette::Window, kWindowBackground);
     client->setPalette(pal);
     setCentralWidget(client);
+    return client;
+}
 
-    // Created from the bottom of the stack up: the labels and the mascot lie under
-    // the list, the drawing areas, the entry box and the button where they overlap.
+void Stare1::buildLabels(QWidget *client)
+{
     m_Label1 = place(new BoardHeader(ui::mingFont(12, true, true), kLabelBackground, client),
                      "Label1", QRect(0, 8, 161, 33));
     m_Label3 = makeCaption(client, "Label3", QRect(176, 256, 97, 25),
@@ -243,7 +240,10 @@ void Stare1::buildControls()
     m_Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_Image1->setFrameShape(QFrame::NoFrame);
     m_Image1->setFocusPolicy(Qt::NoFocus);
+}
 
+void Stare1::buildPrintAreas(QWidget *client)
+{
     // Drawing areas keep their own colours, not the window's orange.
     const QPalette defaults = QApplication::palette();
     m_Picture1 = makePrintArea<HistoryBoard>(client, "Picture1", QRect(0, 32, 161, 253),
@@ -253,7 +253,10 @@ void Stare1::buildControls()
     m_Picture3 = makePrintArea<ClockPanel>(client, "Picture3", QRect(272, 256, 145, 25),
                                            ui::mingFont(14.25, true), kClockBackground,
                                            kClockText);
+}
 
+void Stare1::buildLogAndEntry(QWidget *client)
+{
     m_List1 = place(new LogView(client), "List1", QRect(240, 8, 209, 88));
     m_List1->addLine(qs(game::text::kStartLog));
 
@@ -263,33 +266,34 @@ void Stare1::buildControls()
     m_Command1 = place(new OkButton(qs(game::text::kOk), client), "Command1",
                        QRect(184, 176, 137, 33));
     m_Command1->setFont(ui::mingFont(15.75, true));
-    m_Command1->setAutoDefault(false);
-    m_Command1->setDefault(false);
+    connect(m_Command1, &QPushButton::clicked, this,
+            [this] { runCommand([this] { m_game.Command1_Click(); }); });
+}
 
-    for (QWidget *w : {static_cast<QWidget *>(m_List1), static_cast<QWidget *>(m_Picture1),
-                       static_cast<QWidget *>(m_Picture3), static_cast<QWidget *>(m_Text1),
-                       static_cast<QWidget *>(m_Command1)})
-        w->raise();
-
-    // Names a screen reader announces for controls that show no caption of their own.
-    // The clock panel by the caption beside it.
+void Stare1::nameControls()
+{
+    // Names a screen reader announces for controls that show no caption of their
+    // own; the clock panel by the caption beside it.
     m_Picture1->setAccessibleName(qs(game::text::kBoardName));
     m_Picture3->setAccessibleName(qs(game::text::kClockCaption));
     m_List1->setAccessibleName(qs(game::text::kLogName));
     m_Text1->setAccessibleName(qs(game::text::kEntryName));
     m_Image1->setAccessibleName(qs(game::text::kMascotName));
+}
 
+void Stare1::orderFocus()
+{
     setTabOrder(m_Picture1, m_Text1);
     setTabOrder(m_Text1, m_Command1);
     setTabOrder(m_Command1, m_Picture3);
     setTabOrder(m_Picture3, m_List1);
     m_Picture1->setFocus();
+}
 
+void Stare1::buildTimers()
+{
     m_Timer1 = makeTimer(this, "Timer1", 1000);
     m_Timer2 = makeTimer(this, "Timer2", 300);
-
-    connect(m_Command1, &QPushButton::clicked, this,
-            [this] { runCommand([this] { m_game.Command1_Click(); }); });
     connect(m_Timer1, &QTimer::timeout, this, [this] { m_game.Timer1_Timer(); });
     connect(m_Timer2, &QTimer::timeout, this, [this] { m_game.Timer2_Timer(); });
 }
@@ -390,26 +394,6 @@ void Stare1::ABOUT_Click()
 void Stare1::EXITGAME_Click()
 {
     close();
-}
-
-void Stare1::showMessageBox(QWidget *parent, const QString &text, const QString &title,
-                            game::MessageStyle style)
-{
-    // QMessageBox would show the carriage return of "\r\n" as a glyph of its own.
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QMessageBox::Icon icon = style == game::MessageStyle::Information
-        ? QMessageBox::Information
-        : QMessageBox::NoIcon;
-    QMessageBox box(icon, title, shown, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    // What a screen reader reads of the text: without "~~", ">" and label
-    // colons, the lines as one text (the About text's lines only wrap it), a
-    // secret digit by digit. The box shows the text as it is.
-    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
-        label->setAccessibleName(ui::spokenParagraph(text));
-    box.setWindowModality(Qt::WindowModal);
-    box.exec();
 }
 
 void Stare1::loadImageDecoders()
