@@ -1,6 +1,7 @@
 #include "frmsplash.h"
 
 #include "accessiblefactory.h"
+#include "colours.h"
 #include "game/texts.h"
 #include "stare1.h"
 #include "uifont.h"
@@ -21,7 +22,8 @@ namespace {
 
 constexpr int kClientWidth = 366;
 constexpr int kClientHeight = 161;
-const QColor kMargin(255, 0, 0);
+// How long the splash window shows before it hands over by itself.
+constexpr int kShownMs = 2000;
 const QString kLogoPath = QStringLiteral(":/splash/logo.svg");
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, const char *text)
@@ -131,7 +133,7 @@ FrmSplash::FrmSplash(MainWindowFactory factory, QWidget *parent)
     m_client->setGeometry(border, border, kClientWidth, kClientHeight);
     m_client->setAutoFillBackground(true);
     QPalette red = m_client->palette();
-    red.setColor(QPalette::Window, kMargin);
+    red.setColor(QPalette::Window, ui::colours::kSplashMargin);
     m_client->setPalette(red);
 
     m_Frame1 = new SplashFrame(m_client);
@@ -157,7 +159,7 @@ FrmSplash::FrmSplash(MainWindowFactory factory, QWidget *parent)
 
     m_Timer1 = new QTimer(this);
     m_Timer1->setObjectName(QStringLiteral("Timer1"));
-    m_Timer1->setInterval(2000);
+    m_Timer1->setInterval(kShownMs);
     m_Timer1->setTimerType(Qt::PreciseTimer);
     connect(m_Timer1, &QTimer::timeout, this, &FrmSplash::Timer1_Timer);
     connect(m_Frame1, &SplashFrame::mouseDown, this, &FrmSplash::Frame1_MouseDown);

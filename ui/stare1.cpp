@@ -1,6 +1,7 @@
 #include "stare1.h"
 
 #include "clockpanel.h"
+#include "colours.h"
 #include "entrybox.h"
 #include "game/texts.h"
 #include "historyboard.h"
@@ -22,11 +23,6 @@
 #include <QTimer>
 
 namespace {
-
-const QColor kWindowBackground(255, 192, 128);
-const QColor kLabelBackground(255, 128, 0);
-const QColor kClockBackground(0, 0, 0);
-const QColor kClockText(192, 0, 0);
 
 const QString kIconPath = QStringLiteral(":/icons/stare1.ico");
 
@@ -61,7 +57,7 @@ QLabel *makeCaption(QWidget *parent, const char *name, const QRect &geometry,
     label->setTextFormat(Qt::PlainText);
     label->setAutoFillBackground(true);
     QPalette pal = label->palette();
-    pal.setColor(QPalette::Window, kLabelBackground);
+    pal.setColor(QPalette::Window, ui::colours::kCaption);
     label->setPalette(pal);
     label->setFocusPolicy(Qt::NoFocus);
     return label;
@@ -223,7 +219,7 @@ QWidget *Stare1::buildClient()
     client->setObjectName(QStringLiteral("client"));
     client->setAutoFillBackground(true);
     QPalette pal = client->palette();
-    pal.setColor(QPalette::Window, kWindowBackground);
+    pal.setColor(QPalette::Window, ui::colours::kWindow);
     client->setPalette(pal);
     setCentralWidget(client);
     return client;
@@ -231,7 +227,7 @@ QWidget *Stare1::buildClient()
 
 void Stare1::buildLabels(QWidget *client)
 {
-    m_Label1 = place(new BoardHeader(ui::mingFont(12, true, true), kLabelBackground, client),
+    m_Label1 = place(new BoardHeader(ui::mingFont(12, true, true), ui::colours::kCaption, client),
                      "Label1", QRect(0, 8, 161, 33));
     m_Label3 = makeCaption(client, "Label3", QRect(176, 256, 97, 25),
                            qs(game::text::kClockCaption), ui::mingFont(15.75, true, true));
@@ -251,8 +247,9 @@ void Stare1::buildPrintAreas(QWidget *client)
                                              defaults.color(QPalette::Window),
                                              defaults.color(QPalette::WindowText));
     m_Picture3 = makePrintArea<ClockPanel>(client, "Picture3", QRect(272, 256, 145, 25),
-                                           ui::mingFont(14.25, true), kClockBackground,
-                                           kClockText);
+                                           ui::mingFont(14.25, true),
+                                           ui::colours::kClockBackground,
+                                           ui::colours::kClockText);
 }
 
 void Stare1::buildLogAndEntry(QWidget *client)
