@@ -4,6 +4,7 @@
 // only through GameWindow.
 
 #include "platform.h"
+#include "texts.h"
 #include "window.h"
 
 #include <array>
@@ -29,35 +30,8 @@ struct GameState {
     std::int16_t FrameNo = 0;
 };
 
-// The game's log lines and end-of-game boxes, exactly as the player sees them:
-// every space and the ASCII punctuation are part of the text.
+// The lines the game builds from its texts (texts.h).
 namespace text {
-// The log's first line, put there by the window. It has one space after the ">"
-// where the same warning written by an OK press (kNoGame) has two; players see both.
-inline constexpr char kStartLog[] = " 警告 : > 請先按新遊戲";
-inline constexpr char kNoGame[] = " 警告 : >  請先按新遊戲";
-inline constexpr char kTooShort[] = " 警告 : > 你必須輸入四碼才行";
-// The one warning written without a space before its colon, as players know it.
-inline constexpr char kRepeated[] = " 警告: > 數字不可重覆";
-inline constexpr char kLossTaunt[] = " 警告 : > 連這樣都猜不出來,真笨";
-// The answer to a counted guess: kHintLead, A, kHintBetween, B, kHintTail.
-inline constexpr char kHintLead[] = " 提示: > 你得到的答案是  ";
-inline constexpr char kHintBetween[] = "  A  ";
-inline constexpr char kHintTail[] = "  B";
-// The lines that end a game, each followed by the secret.
-inline constexpr char kWinLog[] = " 恭喜 : > 你答對了,答案是";
-inline constexpr char kLossLog[] = " 警告 : > 你答錯了,答案是";
-// The end-of-game box: its verdict and the secret, then on a second line the time
-// spent, as kTimeLead, hours, kHours, minutes, kMinutes, seconds, kSeconds.
-inline constexpr char kWinVerdict[] = "你答對了,答案是";
-inline constexpr char kLossVerdict[] = "你答錯了,答案是";
-inline constexpr char kTimeLead[] = "所花時間共有";
-inline constexpr char kHours[] = "時";
-inline constexpr char kMinutes[] = "分";
-inline constexpr char kSeconds[] = "秒";
-inline constexpr char kWinTitle[] = "輸入正確";
-inline constexpr char kLossTitle[] = "輸入錯誤";
-
 // A counted guess's answer in the log, e.g. " 提示: > 你得到的答案是  1  A  2  B".
 std::string hintLine(int a, int b);
 // A board row as printed: each value after the spaces that set it under its

@@ -2,6 +2,7 @@
 
 #include "game.h"
 
+#include "accessiblefactory.h"
 #include "accessibletext.h"
 #include "modal.h"
 
@@ -122,19 +123,11 @@ public:
     }
 };
 
-QAccessibleInterface *clockFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("ClockPanel") && object && object->isWidgetType())
-        return new ClockAccessible(static_cast<ClockPanel *>(object));
-    return nullptr;
-}
-
 } // namespace
 
 ClockPanel::ClockPanel(QWidget *parent) : PrintArea(parent)
 {
-    static const bool installed = (QAccessible::installFactory(clockFactory), true);
-    Q_UNUSED(installed);
+    ui::installAccessible<ClockPanel, ClockAccessible>();
 }
 
 void ClockPanel::printTime(const game::ClockLine &line)

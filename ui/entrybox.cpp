@@ -1,5 +1,6 @@
 #include "entrybox.h"
 
+#include "accessiblefactory.h"
 #include "accessibletext.h"
 #include "modal.h"
 
@@ -271,19 +272,11 @@ private:
     }
 };
 
-QAccessibleInterface *entryBoxFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("EntryBox") && object && object->isWidgetType())
-        return new EntryBoxAccessible(static_cast<EntryBox *>(object));
-    return nullptr;
-}
-
 } // namespace
 
 EntryBox::EntryBox(QWidget *parent) : QLineEdit(parent)
 {
-    static const bool installed = (QAccessible::installFactory(entryBoxFactory), true);
-    Q_UNUSED(installed);
+    ui::installAccessible<EntryBox, EntryBoxAccessible>();
     setMaxLength(kMaxLength);
     setValidator(new DigitsOnly(this));
     setAcceptDrops(false);

@@ -1,5 +1,8 @@
 #include "frmsplash.h"
 
+#include "accessiblefactory.h"
+#include "colours.h"
+#include "texts.h"
 #include "stare1.h"
 #include "uifont.h"
 
@@ -19,13 +22,13 @@ namespace {
 
 constexpr int kClientWidth = 366;
 constexpr int kClientHeight = 161;
-const QColor kMargin(255, 0, 0);
+// How long the splash window shows before it hands over by itself.
+constexpr int kShownMs = 2000;
 const QString kLogoPath = QStringLiteral(":/splash/logo.svg");
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry,
-                  const QString &text)
+QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, const char *text)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new QLabel(QString::fromUtf8(text), parent);
     label->setObjectName(QLatin1String(name));
     label->setGeometry(geometry);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -48,13 +51,6 @@ public:
         return QAccessibleWidget::text(t);
     }
 };
-
-QAccessibleInterface *logoFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("LogoBox") && object && object->isWidgetType())
-        return new LogoAccessible(static_cast<QWidget *>(object));
-    return nullptr;
-}
 
 } // namespace
 
@@ -79,8 +75,7 @@ void SplashFrame::mousePressEvent(QMouseEvent *event)
 
 LogoBox::LogoBox(QWidget *parent) : QWidget(parent)
 {
-    static const bool installed = (QAccessible::installFactory(logoFactory), true);
-    Q_UNUSED(installed);
+    ui::installAccessible<LogoBox, LogoAccessible>();
     setAttribute(Qt::WA_NoMousePropagation);
 }
 
@@ -125,8 +120,8 @@ FrmSplash::FrmSplash(MainWindowFactory factory, QWidget *parent)
     // The window has no title bar, so its title shows nowhere on it; task
     // switchers, the window manager and Wayland compositors name it by it, and
     // a reader by its accessible name.
-    setWindowTitle(QStringLiteral("猜數字遊戲"));
-    setAccessibleName(QStringLiteral("猜數字遊戲"));
+    setWindowTitle(QString::fromUtf8(game::text::kTitle));
+    setAccessibleName(QString::fromUtf8(game::text::kTitle));
 
     // A thin fixed frame drawn around the client area.
     setFrameStyle(QFrame::WinPanel | QFrame::Raised);
@@ -138,7 +133,7 @@ FrmSplash::FrmSplash(MainWindowFactory factory, QWidget *parent)
     m_client->setGeometry(border, border, kClientWidth, kClientHeight);
     m_client->setAutoFillBackground(true);
     QPalette red = m_client->palette();
-    red.setColor(QPalette::Window, kMargin);
+    red.setColor(QPalette::Window, ui::colours::kSplashMargin);
     m_client->setPalette(red);
 
     m_Frame1 = new SplashFrame(m_client);
@@ -150,22 +145,21 @@ FrmSplash::FrmSplash(MainWindowFactory factory, QWidget *parent)
     m_Picture1->setGeometry(32, 40, 125, 52);
 
     m_lblVersion = makeLabel(m_Frame1, "lblVersion", QRect(176, 32, 114, 16),
-                             QStringLiteral("版本  :  1.00 版"));
+                             game::text::kVersionLine);
     m_lblVersion->setFont(ui::mingFont(12, true));
     m_lblVersion->adjustSize();
     m_lblCopyright = makeLabel(m_Frame1, "lblCopyright", QRect(176, 72, 105, 17),
-                               QStringLiteral("版權 : 開發團隊"));
+                               game::text::kCopyrightLine);
     m_lblCompany = makeLabel(m_Frame1, "lblCompany", QRect(176, 96, 161, 17),
-                             QStringLiteral("出品 : 猜數字遊戲工作室"));
-    m_Label1 = makeLabel(m_Frame1, "Label1", QRect(8, 120, 297, 17),
-                         QStringLiteral("Copyright (C) 2026 猜數字遊戲開發團隊"));
+                             game::text::kCompanyLine);
+    m_Label1 = makeLabel(m_Frame1, "Label1", QRect(8, 120, 297, 17), game::text::kNoticeLine);
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 
     m_Timer1 = new QTimer(this);
     m_Timer1->setObjectName(QStringLiteral("Timer1"));
-    m_Timer1->setInterval(2000);
+    m_Timer1->setInterval(kShownMs);
     m_Timer1->setTimerType(Qt::PreciseTimer);
     connect(m_Timer1, &QTimer::timeout, this, &FrmSplash::Timer1_Timer);
     connect(m_Frame1, &SplashFrame::mouseDown, this, &FrmSplash::Frame1_MouseDown);

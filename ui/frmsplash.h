@@ -1,6 +1,20 @@
 #pragma once
 // The start-up window: logo, version line and maker lines on a red margin. After
 // 2000 ms, or at a mouse press on Frame1, it shows the main window and closes.
+//
+// Its controls keep the names of the program's vocabulary: each member is m_ and
+// that name, and each object name is the name itself. Picture1, Label1 and
+// Timer1 are other controls than the main window's of the same names (stare1.h).
+//   name          object name     what it is
+//   FrmSplash     "frmSplash"     this window, without a title bar
+//   client        "client"        the red margin around Frame1
+//   Frame1        "Frame1"        holds the rest; a press on it hands over (a SplashFrame)
+//   Picture1      "Picture1"      the logo (a LogoBox), not the main window's history board
+//   lblVersion    "lblVersion"    the version line
+//   lblCopyright  "lblCopyright"  the line naming the copyright holder
+//   lblCompany    "lblCompany"    the line naming the company
+//   Label1        "Label1"        the copyright notice, not the main window's board caption
+//   Timer1        "Timer1"        hands over once, after 2000 ms; not the main window's clock
 
 #include <QFrame>
 

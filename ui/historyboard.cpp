@@ -1,6 +1,8 @@
 #include "historyboard.h"
 
+#include "accessiblefactory.h"
 #include "game.h"
+#include "texts.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -538,23 +540,6 @@ private:
     mutable QAccessible::Id m_words[HistoryBoard::kColumns] = {};
 };
 
-QAccessibleInterface *boardFactory(const QString &className, QObject *object)
-{
-    if (!object || !object->isWidgetType())
-        return nullptr;
-    if (className == QLatin1String("HistoryBoard"))
-        return new BoardAccessible(static_cast<HistoryBoard *>(object));
-    if (className == QLatin1String("BoardHeader"))
-        return new HeaderAccessible(static_cast<BoardHeader *>(object));
-    return nullptr;
-}
-
-void installFactoryOnce()
-{
-    static const bool installed = (QAccessible::installFactory(boardFactory), true);
-    Q_UNUSED(installed);
-}
-
 // The sibling of the given class in the same parent widget.
 template <typename T> T *sibling(const QWidget *widget)
 {
@@ -566,12 +551,12 @@ template <typename T> T *sibling(const QWidget *widget)
 
 HistoryBoard::HistoryBoard(QWidget *parent) : PrintArea(parent)
 {
-    installFactoryOnce();
+    ui::installAccessible<HistoryBoard, BoardAccessible>();
 }
 
 QString HistoryBoard::headerText()
 {
-    return QStringLiteral("次數  號碼   A     B");
+    return QString::fromUtf8(game::text::kBoardCaption);
 }
 
 QStringList HistoryBoard::columnHeaders()
@@ -830,7 +815,7 @@ void HistoryBoard::changeEvent(QEvent *event)
 BoardHeader::BoardHeader(const QFont &font, const QColor &background, QWidget *parent)
     : QLabel(HistoryBoard::headerText(), parent)
 {
-    installFactoryOnce();
+    ui::installAccessible<BoardHeader, HeaderAccessible>();
     setFont(font);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTextFormat(Qt::PlainText);

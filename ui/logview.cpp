@@ -1,5 +1,6 @@
 #include "logview.h"
 
+#include "accessiblefactory.h"
 #include "modal.h"
 #include "spoken.h"
 
@@ -431,13 +432,6 @@ private:
     mutable QAccessible::Id m_noLine = 0;
 };
 
-QAccessibleInterface *logFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("LogView") && object && object->isWidgetType())
-        return new LogAccessible(static_cast<LogView *>(object));
-    return nullptr;
-}
-
 } // namespace
 
 void LogModel::append(const QString &line)
@@ -469,8 +463,7 @@ Qt::ItemFlags LogModel::flags(const QModelIndex &index) const
 
 LogView::LogView(QWidget *parent) : QListView(parent), m_model(new LogModel(this))
 {
-    static const bool installed = (QAccessible::installFactory(logFactory), true);
-    Q_UNUSED(installed);
+    ui::installAccessible<LogView, LogAccessible>();
     setModel(m_model);
     setSelectionMode(SingleSelection);
     setUniformItemSizes(true);

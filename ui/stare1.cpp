@@ -1,33 +1,28 @@
 #include "stare1.h"
 
 #include "clockpanel.h"
+#include "colours.h"
 #include "entrybox.h"
+#include "texts.h"
 #include "historyboard.h"
 #include "logview.h"
+#include "messagebox.h"
 #include "modal.h"
-#include "spoken.h"
+#include "okbutton.h"
 #include "uifont.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QImageReader>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
-#include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
 
 namespace {
-
-const QColor kWindowBackground(255, 192, 128);
-const QColor kLabelBackground(255, 128, 0);
-const QColor kClockBackground(0, 0, 0);
-const QColor kClockText(192, 0, 0);
 
 const QString kIconPath = QStringLiteral(":/icons/stare1.ico");
 
@@ -38,6 +33,11 @@ constexpr QPoint kClientTopLeft(104, 142);
 QString qs(const std::string &text)
 {
     return QString::fromStdString(text);
+}
+
+QString qs(const char *text)
+{
+    return QString::fromUtf8(text);
 }
 
 template <typename W>
@@ -57,7 +57,7 @@ QLabel *makeCaption(QWidget *parent, const char *name, const QRect &geometry,
     label->setTextFormat(Qt::PlainText);
     label->setAutoFillBackground(true);
     QPalette pal = label->palette();
-    pal.setColor(QPalette::Window, kLabelBackground);
+    pal.setColor(QPalette::Window, ui::colours::kCaption);
     label->setPalette(pal);
     label->setFocusPolicy(Qt::NoFocus);
     return label;
@@ -92,27 +92,6 @@ void switchTimer(QTimer *timer, bool on)
         timer->start();
 }
 
-// The OK button. It is no default button, so Enter typed in another control
-// never reaches it; but while it has the focus, Enter and keypad Enter press it
-// once each, as Space does.
-class OkButton final : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
-            QPushButton::keyPressEvent(event);
-            return;
-        }
-        event->accept();
-        // A held key presses once, not once per repeat.
-        if (!event->isAutoRepeat())
-            click();
-    }
-};
-
 // What a screen reader says the mascot shows.
 QString mascotDescription(game::Picture picture)
 {
@@ -135,11 +114,11 @@ Stare1::Stare1(game::RandomSource *random, game::Clock *clock, MessageBoxFn mess
     : QMainWindow(parent),
       m_ownRandom(random ? nullptr : std::make_unique<game::StandardRandom>()),
       m_ownClock(clock ? nullptr : std::make_unique<game::SystemClock>()),
-      m_messageBox(messageBox ? std::move(messageBox) : MessageBoxFn(&Stare1::showMessageBox)),
+      m_messageBox(messageBox ? std::move(messageBox) : MessageBoxFn(&ui::showMessageBox)),
       m_game(*this, random ? *random : *m_ownRandom, clock ? *clock : *m_ownClock)
 {
     setObjectName(QStringLiteral("stare1"));
-    setWindowTitle(QStringLiteral("猜數字遊戲"));
+    setWindowTitle(qs(game::text::kTitle));
     setWindowIcon(QIcon(kIconPath));
 
     buildMenus();
@@ -163,16 +142,16 @@ void Stare1::buildMenus()
     bar->setNativeMenuBar(false);
 
     // No access keys: the captions hold no '&'.
-    m_GAME = bar->addMenu(QStringLiteral("遊戲"));
+    m_GAME = bar->addMenu(qs(game::text::kGameMenu));
     m_GAME->setObjectName(QStringLiteral("GAME"));
-    m_NEWGAME = m_GAME->addAction(QStringLiteral("新遊戲"));
+    m_NEWGAME = m_GAME->addAction(qs(game::text::kNewGameItem));
     m_NEWGAME->setObjectName(QStringLiteral("NEWGAME"));
-    m_EXITGAME = m_GAME->addAction(QStringLiteral("離開"));
+    m_EXITGAME = m_GAME->addAction(qs(game::text::kExitItem));
     m_EXITGAME->setObjectName(QStringLiteral("EXITGAME"));
 
-    m_SAY = bar->addMenu(QStringLiteral("說明"));
+    m_SAY = bar->addMenu(qs(game::text::kHelpMenu));
     m_SAY->setObjectName(QStringLiteral("SAY"));
-    m_ABOUT = m_SAY->addAction(QStringLiteral("關於此遊戲"));
+    m_ABOUT = m_SAY->addAction(qs(game::text::kAboutItem));
     m_ABOUT->setObjectName(QStringLiteral("ABOUT"));
 
     connect(m_NEWGAME, &QAction::triggered, this,
@@ -218,26 +197,49 @@ void Stare1::openFirstMenu()
 
 void Stare1::buildControls()
 {
+    QWidget *client = buildClient();
+    // Created from the bottom of the stack up: the labels and the mascot lie under
+    // the list, the drawing areas, the entry box and the button where they overlap.
+    buildLabels(client);
+    buildPrintAreas(client);
+    buildLogAndEntry(client);
+    for (QWidget *w : {static_cast<QWidget *>(m_List1), static_cast<QWidget *>(m_Picture1),
+                       static_cast<QWidget *>(m_Picture3), static_cast<QWidget *>(m_Text1),
+                       static_cast<QWidget *>(m_Command1)})
+        w->raise();
+
+    nameControls();
+    orderFocus();
+    buildTimers();
+}
+
+QWidget *Stare1::buildClient()
+{
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     client->setAutoFillBackground(true);
     QPalette pal = client->palette();
-    pal.setColor(QPalette::Window, kWindowBackground);
+    pal.setColor(QPalette::Window, ui::colours::kWindow);
     client->setPalette(pal);
     setCentralWidget(client);
+    return client;
+}
 
-    // Created from the bottom of the stack up: the labels and the mascot lie under
-    // the list, the drawing areas, the entry box and the button where they overlap.
-    m_Label1 = place(new BoardHeader(ui::mingFont(12, true, true), kLabelBackground, client),
+void Stare1::buildLabels(QWidget *client)
+{
+    m_Label1 = place(new BoardHeader(ui::mingFont(12, true, true), ui::colours::kCaption, client),
                      "Label1", QRect(0, 8, 161, 33));
     m_Label3 = makeCaption(client, "Label3", QRect(176, 256, 97, 25),
-                           QStringLiteral("所用時間"), ui::mingFont(15.75, true, true));
+                           qs(game::text::kClockCaption), ui::mingFont(15.75, true, true));
 
     m_Image1 = place(new QLabel(client), "Image1", QRect(168, 8, 73, 89));
     m_Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_Image1->setFrameShape(QFrame::NoFrame);
     m_Image1->setFocusPolicy(Qt::NoFocus);
+}
 
+void Stare1::buildPrintAreas(QWidget *client)
+{
     // Drawing areas keep their own colours, not the window's orange.
     const QPalette defaults = QApplication::palette();
     m_Picture1 = makePrintArea<HistoryBoard>(client, "Picture1", QRect(0, 32, 161, 253),
@@ -245,44 +247,50 @@ void Stare1::buildControls()
                                              defaults.color(QPalette::Window),
                                              defaults.color(QPalette::WindowText));
     m_Picture3 = makePrintArea<ClockPanel>(client, "Picture3", QRect(272, 256, 145, 25),
-                                           ui::mingFont(14.25, true), kClockBackground,
-                                           kClockText);
+                                           ui::mingFont(14.25, true),
+                                           ui::colours::kClockBackground,
+                                           ui::colours::kClockText);
+}
 
+void Stare1::buildLogAndEntry(QWidget *client)
+{
     m_List1 = place(new LogView(client), "List1", QRect(240, 8, 209, 88));
-    m_List1->addLine(QString::fromUtf8(game::text::kStartLog));
+    m_List1->addLine(qs(game::text::kStartLog));
 
     m_Text1 = place(new EntryBox(client), "Text1", QRect(184, 120, 153, 27));
     m_Text1->setFont(ui::mingFont(14.25, true));
 
-    m_Command1 = place(new OkButton(QStringLiteral("確定"), client), "Command1",
+    m_Command1 = place(new OkButton(qs(game::text::kOk), client), "Command1",
                        QRect(184, 176, 137, 33));
     m_Command1->setFont(ui::mingFont(15.75, true));
-    m_Command1->setAutoDefault(false);
-    m_Command1->setDefault(false);
+    connect(m_Command1, &QPushButton::clicked, this,
+            [this] { runCommand([this] { m_game.Command1_Click(); }); });
+}
 
-    for (QWidget *w : {static_cast<QWidget *>(m_List1), static_cast<QWidget *>(m_Picture1),
-                       static_cast<QWidget *>(m_Picture3), static_cast<QWidget *>(m_Text1),
-                       static_cast<QWidget *>(m_Command1)})
-        w->raise();
+void Stare1::nameControls()
+{
+    // Names a screen reader announces for controls that show no caption of their
+    // own; the clock panel by the caption beside it.
+    m_Picture1->setAccessibleName(qs(game::text::kBoardName));
+    m_Picture3->setAccessibleName(qs(game::text::kClockCaption));
+    m_List1->setAccessibleName(qs(game::text::kLogName));
+    m_Text1->setAccessibleName(qs(game::text::kEntryName));
+    m_Image1->setAccessibleName(qs(game::text::kMascotName));
+}
 
-    // Names a screen reader announces for controls that show no caption of their own.
-    m_Picture1->setAccessibleName(QStringLiteral("猜過的號碼"));
-    m_Picture3->setAccessibleName(QStringLiteral("所用時間"));
-    m_List1->setAccessibleName(QStringLiteral("訊息"));
-    m_Text1->setAccessibleName(QStringLiteral("輸入四個不同的數字"));
-    m_Image1->setAccessibleName(QStringLiteral("地鼠"));
-
+void Stare1::orderFocus()
+{
     setTabOrder(m_Picture1, m_Text1);
     setTabOrder(m_Text1, m_Command1);
     setTabOrder(m_Command1, m_Picture3);
     setTabOrder(m_Picture3, m_List1);
     m_Picture1->setFocus();
+}
 
+void Stare1::buildTimers()
+{
     m_Timer1 = makeTimer(this, "Timer1", 1000);
     m_Timer2 = makeTimer(this, "Timer2", 300);
-
-    connect(m_Command1, &QPushButton::clicked, this,
-            [this] { runCommand([this] { m_game.Command1_Click(); }); });
     connect(m_Timer1, &QTimer::timeout, this, [this] { m_game.Timer1_Timer(); });
     connect(m_Timer2, &QTimer::timeout, this, [this] { m_game.Timer2_Timer(); });
 }
@@ -372,45 +380,17 @@ void Stare1::showBox(const QString &text, const QString &title, game::MessageSty
 
 QString Stare1::aboutText()
 {
-    const QStringList lines = {
-        QStringLiteral("安ㄚ~~感謝你玩這遊戲~~這"),
-        QStringLiteral("是我一時無聊所寫的~~雖然"),
-        QStringLiteral("不是說很好~~但就請你包含"),
-        QStringLiteral("涵一下了~~"),
-        QStringLiteral(" "),
-        QStringLiteral("作者 : 猜數字遊戲開發團隊"),
-    };
-    return lines.join(QStringLiteral("\r\n"));
+    return qs(game::text::kAbout);
 }
 
 void Stare1::ABOUT_Click()
 {
-    showBox(aboutText(), QStringLiteral("關於此遊戲"), game::MessageStyle::Information);
+    showBox(aboutText(), qs(game::text::kAboutItem), game::MessageStyle::Information);
 }
 
 void Stare1::EXITGAME_Click()
 {
     close();
-}
-
-void Stare1::showMessageBox(QWidget *parent, const QString &text, const QString &title,
-                            game::MessageStyle style)
-{
-    // QMessageBox would show the carriage return of "\r\n" as a glyph of its own.
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QMessageBox::Icon icon = style == game::MessageStyle::Information
-        ? QMessageBox::Information
-        : QMessageBox::NoIcon;
-    QMessageBox box(icon, title, shown, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    // What a screen reader reads of the text: without "~~", ">" and label
-    // colons, the lines as one text (the About text's lines only wrap it), a
-    // secret digit by digit. The box shows the text as it is.
-    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
-        label->setAccessibleName(ui::spokenParagraph(text));
-    box.setWindowModality(Qt::WindowModal);
-    box.exec();
 }
 
 void Stare1::loadImageDecoders()

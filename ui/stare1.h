@@ -1,7 +1,30 @@
 #pragma once
 // The main window: message log, history board, mascot, entry box, OK button and
-// clock panel, with the Game and About menus. It owns the game and performs the
-// game's window operations on its controls.
+// clock panel, with the 遊戲 (game) and 說明 (help) menus. It owns the game and
+// performs the game's window operations (game/window.h) on its controls.
+//
+// The controls keep the names the game's handlers know them by; each member is
+// m_ and that name, and each object name is the name itself, by which tests and
+// tools find it. The splash window uses some of the same names for other things
+// (frmsplash.h).
+//   name      object name  what it is
+//   Stare1    "stare1"     this window
+//   client    "client"     the orange area below the menu bar
+//   Label1    "Label1"     caption over the history board (a BoardHeader)
+//   Picture1  "Picture1"   history board, a row per counted guess (a HistoryBoard)
+//   Image1    "Image1"     mascot picture (a QLabel)
+//   List1     "List1"      message log (a LogView)
+//   Text1     "Text1"      guess entry box (an EntryBox)
+//   Command1  "Command1"   OK button, 確定 (an OkButton)
+//   Label3    "Label3"     caption of the clock panel, 所用時間 (a QLabel)
+//   Picture3  "Picture3"   clock panel, the time played (a ClockPanel)
+//   Timer1    "Timer1"     clock timer, ticks every 1000 ms
+//   Timer2    "Timer2"     mascot animation timer, ticks every 300 ms
+//   GAME      "GAME"       the 遊戲 (game) menu
+//   NEWGAME   "NEWGAME"    its item 新遊戲: starts a game
+//   EXITGAME  "EXITGAME"   its item 離開: closes the window
+//   SAY       "SAY"        the 說明 (help) menu
+//   ABOUT     "ABOUT"      its item 關於此遊戲: shows the About box
 
 #include "game.h"
 
@@ -29,15 +52,11 @@ public:
                            game::MessageStyle style)>;
 
     // random and clock, when given, must outlive the window; by default the window
-    // uses its own StandardRandom and SystemClock, and real message boxes.
+    // uses its own StandardRandom and SystemClock, and ui::showMessageBox.
     explicit Stare1(game::RandomSource *random = nullptr, game::Clock *clock = nullptr,
                     MessageBoxFn messageBox = {}, QWidget *parent = nullptr);
     ~Stare1() override;
 
-    // The modal box the window shows by default: OK only, the information icon
-    // for the Information style alone.
-    static void showMessageBox(QWidget *parent, const QString &text, const QString &title,
-                               game::MessageStyle style);
     // Resource path of a mascot picture: the 80 x 80 GIF, or from a device pixel
     // ratio of 1.5 on its 160 x 160 "@2x" counterpart.
     static QString picturePath(game::Picture picture, qreal devicePixelRatio = 1.0);
@@ -72,7 +91,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The controls, in builders that create them from the bottom of the stack up.
     void buildControls();
+    QWidget *buildClient();
+    void buildLabels(QWidget *client);
+    void buildPrintAreas(QWidget *client);
+    void buildLogAndEntry(QWidget *client);
+    void nameControls();
+    void orderFocus();
+    void buildTimers();
     void buildMenus();
     void openFirstMenu();
     // Whether menu commands and OK presses are refused now: while one of them

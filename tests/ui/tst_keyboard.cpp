@@ -3,6 +3,7 @@
 // when the focus moves into it; Enter presses the focused OK button and nothing
 // else; F10 opens the first menu.
 
+#include "messagebox.h"
 #include "stare1fixture.h"
 
 #include <QApplication>
@@ -152,7 +153,7 @@ void TestKeyboard::focusReturnKeepsDigits()
                 if (modal)
                     QTest::keyClick(modal, Qt::Key_Return);
             });
-            Stare1::showMessageBox(f.window.get(), box.text, box.title, box.style);
+            ui::showMessageBox(f.window.get(), box.text, box.title, box.style);
         };
         f.action("ABOUT")->trigger();
         QVERIFY(shown);

@@ -3,6 +3,7 @@
 // with nothing installed, when the file is missing or unreadable.
 
 #include "entrybox.h"
+#include "messagebox.h"
 #include "qttranslation.h"
 #include "stare1.h"
 
@@ -39,7 +40,7 @@ QString okButtonText()
             text = ok->text();
         box->done(0);
     });
-    Stare1::showMessageBox(&parent, QStringLiteral("一"), QStringLiteral("標題"),
+    ui::showMessageBox(&parent, QStringLiteral("一"), QStringLiteral("標題"),
                            game::MessageStyle::Plain);
     return text;
 }

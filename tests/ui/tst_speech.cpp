@@ -3,6 +3,7 @@
 // first line at the start, and where the focus is once a menu closes.
 
 #include "a11yrecorder.h"
+#include "messagebox.h"
 #include "spoken.h"
 #include "stare1fixture.h"
 
@@ -184,7 +185,7 @@ void TestSpeech::boxTextSpokenPlainly()
         }
         box->accept();
     });
-    Stare1::showMessageBox(&parent, text, QStringLiteral("標題"), game::MessageStyle::Plain);
+    ui::showMessageBox(&parent, text, QStringLiteral("標題"), game::MessageStyle::Plain);
     QVERIFY(opened);
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -3,6 +3,7 @@
 
 #include "entrybox.h"
 #include "logview.h"
+#include "messagebox.h"
 #include "printarea.h"
 #include "stare1fixture.h"
 
@@ -642,7 +643,7 @@ void TestStare1::defaultMessageBox()
                 int(box->icon()), box->buttons().size(), box->standardButtons()};
         box->done(0);
     });
-    Stare1::showMessageBox(&parent, QStringLiteral("一\r\n二\n三"), QStringLiteral("標題"),
+    ui::showMessageBox(&parent, QStringLiteral("一\r\n二\n三"), QStringLiteral("標題"),
                            game::MessageStyle(style));
     QVERIFY(seen.seen);
     QCOMPARE(seen.parent, &parent);
