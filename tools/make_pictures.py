@@ -35,7 +35,7 @@ import sys
 
 sys.dont_write_bytecode = True   # leave no __pycache__ in the source tree
 
-from pictures import icon, logo, mascot  # noqa: E402
+from pictures import PictureError, icon, logo, mascot  # noqa: E402
 
 
 def all_files():
@@ -55,7 +55,10 @@ def main(argv=None):
                     help="also write a PNG showing every picture, for looking at")
     args = ap.parse_args(argv)
 
-    files = all_files()
+    try:
+        files = all_files()
+    except PictureError as e:
+        sys.exit("make_pictures: %s" % e)
     for name, data in files.items():
         path = os.path.join(args.outdir, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)

@@ -7,10 +7,10 @@ into outlines, so the SVG itself needs no font.
 
 import math
 import re
-import sys
 
 from PIL import Image, ImageChops, ImageDraw, ImageFont
 
+from pictures import PictureError
 from pictures.svg import num
 
 LOGO_W, LOGO_H = 125, 52
@@ -96,8 +96,8 @@ def lettering_path(text, size, cx, baseline, embolden):
     try:
         font = ImageFont.truetype(font_file, round(size * TRACE), index=index)
     except OSError:
-        sys.exit("make_pictures: the logo lettering needs %s (Debian: fonts-arphic-uming)"
-                 % font_file)
+        raise PictureError("the logo lettering needs %s (Debian: fonts-arphic-uming)"
+                           % font_file)
     stroke = round(embolden * TRACE)
     left, top, right, bottom = font.getbbox(text, anchor="ms", stroke_width=stroke)
     pad = 2

@@ -12,9 +12,10 @@ import io
 import math
 import random
 import struct
-import sys
 
 from PIL import Image, ImageDraw
+
+from pictures import PictureError
 
 SIZE = 80           # mascot picture size at 100 %
 SCALES = (1, 2)     # the sizes written: SIZE and twice SIZE ("@2x")
@@ -423,12 +424,12 @@ def gif_bytes(img, pal):
 
 
 def check_gif(name, data, side, table=None):
-    """Stops the program unless data is exactly the agreed GIF layout for a
+    """Raises PictureError unless data is exactly the agreed GIF layout for a
     picture of side x side pixels.
 
     Returns the colour table so that the caller can compare files."""
     def fail(msg):
-        sys.exit("make_pictures: %s: %s" % (name, msg))
+        raise PictureError("%s: %s" % (name, msg))
 
     if data[:6] != b"GIF87a":
         fail("header is %r, not GIF87a" % data[:6])
@@ -474,9 +475,8 @@ def file_name(name, scale):
 def mascot_files():
     """File name -> GIF bytes for every mascot picture at every scale.
 
-    Stops the program if a file breaks the agreed layout, if two pictures of
-    one scale come out the same, or if a large picture is not its small one's
-    drawing."""
+    Raises PictureError if a file breaks the agreed layout or if two pictures
+    of one scale come out the same."""
     drawings = mascot_pictures()
     sized = {scale: {name: im.resize((SIZE * scale, SIZE * scale), RESAMPLE)
                      for name, im in drawings.items()} for scale in SCALES}
@@ -492,5 +492,5 @@ def mascot_files():
             files[path] = data
             decoded.append(Image.open(io.BytesIO(data)).convert("RGB"))
         if len({im.tobytes() for im in decoded}) != len(decoded):
-            sys.exit("make_pictures: two mascot pictures at %dx came out identical" % scale)
+            raise PictureError("two mascot pictures at %dx came out identical" % scale)
     return files
