@@ -17,30 +17,15 @@ QString picturePath(game::Picture picture, qreal devicePixelRatio)
     // up. It carries Qt's "@2x" name, from which the reader sets a device pixel
     // ratio of 2, so either picture covers 80 x 80 logical pixels.
     const QString scale = devicePixelRatio >= 1.5 ? QStringLiteral("@2x") : QString();
-    switch (picture) {
-    case game::Picture::Fool01:
-        return QStringLiteral(":/stare2/Fool01%1.gif").arg(scale);
-    case game::Picture::FoolHit:
-        return QStringLiteral(":/stare2/FoolHit%1.gif").arg(scale);
-    default:
-        return QStringLiteral(":/stare2/Fool02_%1%2.gif")
-            .arg(static_cast<int>(picture) - static_cast<int>(game::Picture::Fool02_0))
-            .arg(scale);
-    }
+    const std::string_view stem = game::pictureFileStem(picture);
+    return QStringLiteral(":/stare2/%1%2.gif")
+        .arg(QString::fromLatin1(stem.data(), qsizetype(stem.size())), scale);
 }
 
 QString mascotDescription(game::Picture picture)
 {
-    switch (picture) {
-    case game::Picture::Fool01:
-        return QStringLiteral("草地上一個空的地洞");
-    case game::Picture::Fool02_6:
-        return QStringLiteral("地鼠從洞裡探出整個頭來,一雙螺旋眼,露出兩顆門牙");
-    case game::Picture::FoolHit:
-        return QStringLiteral("地鼠被打昏了,頭上冒著漩渦,腫了一個包,流著汗,吐出舌頭");
-    default:
-        return QStringLiteral("地鼠正從洞裡爬出來");
-    }
+    const std::string_view description = game::pictureDescription(picture);
+    return QString::fromUtf8(description.data(), qsizetype(description.size()));
 }
 
 void loadImageDecoders()

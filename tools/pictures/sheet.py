@@ -11,7 +11,7 @@ import io
 
 from PIL import Image, ImageDraw, ImageFont
 
-from pictures import icon, logo, mascot
+from pictures import icon, lists, logo, mascot
 
 PAD = 16
 LABEL_H = 22
@@ -31,7 +31,7 @@ def _decode(data):
 
 def contact_sheet(files, path):
     small, big = mascot.SIZE, mascot.SIZE * 2
-    names = mascot.NAMES
+    names = [p.stem for p in lists.mascot_pictures()]
     cols = 3
     cell_w = big * 2 + small + 3 * PAD
     rows = (len(names) + cols - 1) // cols
