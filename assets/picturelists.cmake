@@ -1,15 +1,17 @@
-# The list of pictures that the build shares with the program and with the
-# drawing script (tools/pictures/lists.py reads the same file the same way):
+# The lists of pictures that the build shares with the program and with the
+# drawing script (tools/pictures/lists.py reads the same files the same way):
 #
 #   read_mascot_pictures(<var>)  the mascot pictures' file names without "@2x"
 #                                and suffix (Fool01;Fool02_0;...;FoolHit), in
 #                                order, from the list GAME_PICTURES in
 #                                game/pictures.h
+#   read_icon_sizes(<var>)       the desktop icon's sizes in pixels, from
+#                                assets/icons/sizes.txt
 #
-# It stops with an error at anything it does not understand, so that a picture
-# is never left out unnoticed, and makes CMake configure again when the file
-# changes. parse_picture_list(mascot_pictures <file> <var> <error-var>) reads a
-# given file and hands back the error instead.
+# Both stop with an error at anything they do not understand, so that a picture
+# is never left out unnoticed, and make CMake configure again when the file
+# changes. parse_picture_list(mascot_pictures|icon_sizes <file> <var>
+# <error-var>) reads a given file and hands back the error instead.
 #
 # The lines are taken one by one with string(FIND) rather than as a CMake list,
 # in which a ';' or a '[' in a description would split or join lines.
@@ -97,7 +99,36 @@ function(_picture_lists_parse_mascot_pictures text file out error)
     set(${out} "${stems}" PARENT_SCOPE)
 endfunction()
 
-# Reads a list, stopping at an error.
+function(_picture_lists_parse_icon_sizes text file out error)
+    set(sizes "")
+    string(LENGTH "${text}" left)
+    while(left GREATER 0)
+        _picture_lists_take_line(text line)
+        string(LENGTH "${text}" left)
+        if(line MATCHES "^#" OR line MATCHES "^[ \t]*$")
+            continue()
+        endif()
+        if(NOT line MATCHES "^[ \t]*[1-9][0-9]*([ \t]+[1-9][0-9]*)*[ \t]*$")
+            set(${error} "${file}: not a list of sizes: ${line}" PARENT_SCOPE)
+            return()
+        endif()
+        string(REGEX MATCHALL "[0-9]+" numbers "${line}")
+        foreach(px IN LISTS numbers)
+            if(px IN_LIST sizes)
+                set(${error} "${file}: ${px} is listed twice" PARENT_SCOPE)
+                return()
+            endif()
+            list(APPEND sizes ${px})
+        endforeach()
+    endwhile()
+    if(NOT sizes)
+        set(${error} "${file}: no size" PARENT_SCOPE)
+        return()
+    endif()
+    set(${out} "${sizes}" PARENT_SCOPE)
+endfunction()
+
+# Reads one of the files above, stopping at an error.
 function(_picture_lists_read what file out)
     parse_picture_list(${what} "${file}" result error)
     if(error)
@@ -111,6 +142,11 @@ endfunction()
 
 function(read_mascot_pictures out)
     _picture_lists_read(mascot_pictures "${_picture_lists_root}/game/pictures.h" result)
+    set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+function(read_icon_sizes out)
+    _picture_lists_read(icon_sizes "${_picture_lists_root}/assets/icons/sizes.txt" result)
     set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 

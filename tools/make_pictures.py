@@ -10,7 +10,7 @@ Writes, under OUTDIR (default: the assets/ folder next to tools/):
     stare2/FoolHit.gif           the dazed mole shown when a game is lost
     stare2/*@2x.gif              each of those nine at 160x160, for hi-DPI screens
     stare1.ico                   window icon, 32x32 and 16x16, 16 colours
-    icons/icon-N.png             desktop icon, N = 16 22 24 32 48 64 128 256
+    icons/icon-N.png             desktop icon, N x N for each N in assets/icons/sizes.txt
     icons/icon.svg               desktop icon, scalable
     logo.svg                     splash logo, 125x52
 

@@ -3,7 +3,7 @@
 # PNG icons, whose bytes change with Pillow's version, as pictures (same_picture.py).
 # Arguments: PYTHON, SCRIPT, COMMITTED (the assets folder), OUT (scratch folder),
 # SAME_PICTURE (the script that compares two pictures), PICTURE_LISTS (the
-# reader of the list of mascot pictures).
+# reader of the lists of pictures and icon sizes).
 
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
@@ -14,11 +14,12 @@ endif()
 
 include("${PICTURE_LISTS}")
 read_mascot_pictures(mascot)
+read_icon_sizes(icon_sizes)
 set(pictures stare1.ico logo.svg icons/icon.svg)
 foreach(name IN LISTS mascot)
     list(APPEND pictures stare2/${name}.gif stare2/${name}@2x.gif)
 endforeach()
-foreach(px 16 22 24 32 48 64 128 256)
+foreach(px IN LISTS icon_sizes)
     list(APPEND pictures icons/icon-${px}.png)
 endforeach()
 

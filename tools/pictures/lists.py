@@ -1,10 +1,12 @@
-"""The list of pictures that the drawing script shares with the program and
-the build (assets/picturelists.cmake reads the same file the same way):
+"""The lists of pictures that the drawing script shares with the program and
+the build (assets/picturelists.cmake reads the same files the same way):
 
     mascot_pictures()   the mascot pictures, in order, from the list
                         GAME_PICTURES in game/pictures.h
+    icon_sizes()        the desktop icon's sizes in pixels, from
+                        assets/icons/sizes.txt
 
-It raises PictureError at anything it does not understand, so that a picture
+Both raise PictureError at anything they do not understand, so that a picture
 is never left out unnoticed.  Needs nothing but Python.
 """
 
@@ -16,6 +18,7 @@ from pictures import PictureError
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 PICTURES_H = os.path.join(ROOT, "game", "pictures.h")
+ICON_SIZES = os.path.join(ROOT, "assets", "icons", "sizes.txt")
 
 # One row of GAME_PICTURES.  stem: the name of its files without "@2x" and
 # suffix ("Fool01", "Fool02_3"); frame: n for a frame of the animation, None
@@ -30,6 +33,7 @@ _END = r"[ \t]*\)[ \t]*(\\?)"
 _STILL = re.compile(r"[ \t]*STILL\([ \t]*" + _NAME + _COMMA + _DESCRIPTION + _END)
 _FRAME = re.compile(r"[ \t]*FRAME\([ \t]*" + _NAME + _COMMA + r"(0|[1-9][0-9]*)" + _COMMA
                     + _DESCRIPTION + _END)
+_SIZES = re.compile(r"[ \t]*[1-9][0-9]*([ \t]+[1-9][0-9]*)*[ \t]*")
 
 
 def _read(path):
@@ -75,6 +79,26 @@ def parse_mascot_pictures(text, where="GAME_PICTURES"):
     raise PictureError("%s: GAME_PICTURES ends after a backslash" % where)
 
 
+def parse_icon_sizes(text, where="icon sizes"):
+    """The sizes listed in the text, in order."""
+    sizes = []
+    for line in _lines(text):
+        if line.startswith("#") or not line.strip(" \t"):
+            continue
+        if not _SIZES.fullmatch(line):
+            raise PictureError("%s: not a list of sizes: %s" % (where, line))
+        for px in map(int, line.split()):
+            if px in sizes:
+                raise PictureError("%s: %d is listed twice" % (where, px))
+            sizes.append(px)
+    if not sizes:
+        raise PictureError("%s: no size" % where)
+    return sizes
+
+
 def mascot_pictures():
     return parse_mascot_pictures(_read(PICTURES_H), PICTURES_H)
 
+
+def icon_sizes():
+    return tuple(parse_icon_sizes(_read(ICON_SIZES), ICON_SIZES))
