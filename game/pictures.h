@@ -26,8 +26,8 @@
 // CMake (assets/picturelists.cmake) and the drawing script
 // (tools/pictures/lists.py) read this list as text: one row a line, each but
 // the last ending in a backslash, names of letters, digits and '_', frame
-// numbers without a leading zero, and no '"', '\', ';', '[' or ']' in a
-// description. Anything else stops them with an error.
+// numbers without a leading zero, and no '"' or '\' in a description.
+// Anything else stops them with an error.
 #define GAME_PICTURES(STILL, FRAME) \
     STILL(Fool01, "草地上一個空的地洞") \
     FRAME(Fool02, 0, "地鼠正從洞裡爬出來") \
