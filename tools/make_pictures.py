@@ -5,16 +5,18 @@
 
 Writes, under OUTDIR (default: the assets/ folder next to tools/):
 
-    stare2/fool01.gif            idle mascot: the empty mole hole
-    stare2/fool02_0.gif ... _6   the mole rising out of the hole, 7 frames
-    stare2/foolhit.gif           the dazed mole shown when a game is lost
+    stare2/Fool01.gif            idle mascot: the empty mole hole
+    stare2/Fool02_0.gif ... _6   the mole rising out of the hole, 7 frames
+    stare2/FoolHit.gif           the dazed mole shown when a game is lost
     stare2/*@2x.gif              each of those nine at 160x160, for hi-DPI screens
     stare1.ico                   window icon, 32x32 and 16x16, 16 colours
-    icons/icon-N.png             desktop icon, N = 16 22 24 32 48 64 128 256
+    icons/icon-N.png             desktop icon, N x N for each N in assets/icons/sizes.txt
     icons/icon.svg               desktop icon, scalable
     logo.svg                     splash logo, 125x52
 
 The drawings live in the modules of tools/pictures/: mascot, icon and logo.
+Which mascot pictures there are is listed in game/pictures.h (GAME_PICTURES),
+which the program and the build read too; lists.py reads it here.
 Everything is drawn from code with fixed random seeds, so running the script
 again with the same Pillow gives the same bytes.  Another version of Pillow may
 encode the PNG icons otherwise and round a few of their anti-aliased edge
@@ -26,7 +28,8 @@ a square logical screen (80x80, or 160x160 for the @2x files), a 256-entry
 global colour table shared byte for byte by all the files with entry 0
 black, background index 0, exactly one interlaced image at 0,0 without a
 local colour table, and no extension blocks.  The script checks the written
-bytes and stops with an error if any of that is not so.
+bytes and stops with an error if any of that is not so, as it does when a
+listed picture has no drawing or a list cannot be read.
 """
 
 import argparse
@@ -35,7 +38,7 @@ import sys
 
 sys.dont_write_bytecode = True   # leave no __pycache__ in the source tree
 
-from pictures import icon, logo, mascot  # noqa: E402
+from pictures import PictureError, icon, logo, mascot  # noqa: E402
 
 
 def all_files():
@@ -55,7 +58,10 @@ def main(argv=None):
                     help="also write a PNG showing every picture, for looking at")
     args = ap.parse_args(argv)
 
-    files = all_files()
+    try:
+        files = all_files()
+    except PictureError as e:
+        sys.exit("make_pictures: %s" % e)
     for name, data in files.items():
         path = os.path.join(args.outdir, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)

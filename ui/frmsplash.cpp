@@ -2,6 +2,7 @@
 
 #include "accessiblefactory.h"
 #include "colours.h"
+#include "mascot.h"
 #include "texts.h"
 #include "stare1.h"
 #include "uifont.h"
@@ -174,7 +175,7 @@ void FrmSplash::paintEvent(QPaintEvent *event)
     m_painted = true;
     // The splash is on the screen: its idle time prepares the main window's
     // pictures, after this first paint has been shown.
-    QTimer::singleShot(0, this, [] { Stare1::loadImageDecoders(); });
+    QTimer::singleShot(0, this, [] { ui::loadImageDecoders(); });
 }
 
 void FrmSplash::Frame1_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int)

@@ -6,6 +6,7 @@
 #include "texts.h"
 #include "historyboard.h"
 #include "logview.h"
+#include "mascot.h"
 #include "messagebox.h"
 #include "modal.h"
 #include "okbutton.h"
@@ -14,17 +15,14 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPixmap>
 #include <QPointer>
 #include <QShortcut>
 #include <QTimer>
 
 namespace {
 
-const QString kIconPath = QStringLiteral(":/icons/stare1.ico");
 
 constexpr int kClientWidth = 452;
 constexpr int kClientHeight = 286;
@@ -92,20 +90,6 @@ void switchTimer(QTimer *timer, bool on)
         timer->start();
 }
 
-// What a screen reader says the mascot shows.
-QString mascotDescription(game::Picture picture)
-{
-    switch (picture) {
-    case game::Picture::Fool01:
-        return QStringLiteral("草地上一個空的地洞");
-    case game::Picture::Fool02_6:
-        return QStringLiteral("地鼠從洞裡探出整個頭來,一雙螺旋眼,露出兩顆門牙");
-    case game::Picture::FoolHit:
-        return QStringLiteral("地鼠被打昏了,頭上冒著漩渦,腫了一個包,流著汗,吐出舌頭");
-    default:
-        return QStringLiteral("地鼠正從洞裡爬出來");
-    }
-}
 
 } // namespace
 
@@ -119,7 +103,7 @@ Stare1::Stare1(game::RandomSource *random, game::Clock *clock, MessageBoxFn mess
 {
     setObjectName(QStringLiteral("stare1"));
     setWindowTitle(qs(game::text::kTitle));
-    setWindowIcon(QIcon(kIconPath));
+    setWindowIcon(QIcon(ui::windowIconPath()));
 
     buildMenus();
     buildControls();
@@ -393,31 +377,6 @@ void Stare1::EXITGAME_Click()
     close();
 }
 
-void Stare1::loadImageDecoders()
-{
-    // A reader that has found its decoder keeps it loaded for the next one.
-    for (const QString &path : {kIconPath, picturePath(game::Picture::Fool01)})
-        QImageReader(path).canRead();
-}
-
-QString Stare1::picturePath(game::Picture picture, qreal devicePixelRatio)
-{
-    // From 150 % on, the 160 x 160 drawing is sharper than the 80 x 80 one blown
-    // up. It carries Qt's "@2x" name, from which the reader sets a device pixel
-    // ratio of 2, so either picture covers 80 x 80 logical pixels.
-    const QString scale = devicePixelRatio >= 1.5 ? QStringLiteral("@2x") : QString();
-    switch (picture) {
-    case game::Picture::Fool01:
-        return QStringLiteral(":/stare2/Fool01%1.gif").arg(scale);
-    case game::Picture::FoolHit:
-        return QStringLiteral(":/stare2/FoolHit%1.gif").arg(scale);
-    default:
-        return QStringLiteral(":/stare2/Fool02_%1%2.gif")
-            .arg(static_cast<int>(picture) - static_cast<int>(game::Picture::Fool02_0))
-            .arg(scale);
-    }
-}
-
 void Stare1::AppendLog(const std::string &line)
 {
     // The log is never trimmed; its rows are counted in int, so the newest line is
@@ -447,15 +406,7 @@ void Stare1::printPicture3(const game::ClockLine &line)
 
 void Stare1::setImage1(game::Picture picture)
 {
-    const QPixmap pixmap(picturePath(picture, m_Image1->devicePixelRatio()));
-    m_Image1->setPixmap(pixmap);
-    if (!pixmap.isNull())
-        m_Image1->resize(pixmap.deviceIndependentSize().toSize());
-    // Qt tells readers of every description set, changed or not; the animation
-    // sets a picture every 300 ms.
-    const QString description = mascotDescription(picture);
-    if (m_Image1->accessibleDescription() != description)
-        m_Image1->setAccessibleDescription(description);
+    ui::showMascot(m_Image1, picture);
 }
 
 void Stare1::setTimer1(bool on)

@@ -57,12 +57,6 @@ public:
                     MessageBoxFn messageBox = {}, QWidget *parent = nullptr);
     ~Stare1() override;
 
-    // Resource path of a mascot picture: the 80 x 80 GIF, or from a device pixel
-    // ratio of 1.5 on its 160 x 160 "@2x" counterpart.
-    static QString picturePath(game::Picture picture, qreal devicePixelRatio = 1.0);
-    // Loads the decoders of the window icon and of the pictures, so that creating
-    // the window later does not wait for them.
-    static void loadImageDecoders();
     // The About text, six lines joined by "\r\n".
     static QString aboutText();
 

@@ -67,3 +67,15 @@ TEST(Pictures, EveryPictureHasItsOwnName)
     for (int n = 0; n < game::kFool02Count; ++n)
         EXPECT_EQ(game::pictureName(game::Fool02(n)), "Fool02(" + std::to_string(n) + ")");
 }
+
+// A value outside the list, made by a cast gone wrong, names no picture, no
+// file and no description, rather than reading past the table.
+TEST(Pictures, AValueOutsideTheListIsNoPicture)
+{
+    for (const int value : {game::kPictureCount, 255}) {
+        const auto outside = static_cast<game::Picture>(value);
+        EXPECT_EQ(game::pictureName(outside), "") << value;
+        EXPECT_EQ(game::pictureFileStem(outside), "") << value;
+        EXPECT_EQ(game::pictureDescription(outside), "") << value;
+    }
+}

@@ -16,6 +16,7 @@ hardening (read with readelf), where the program lands, and that lintian,
 pedantic and with its informational and experimental tags, says nothing.
 
     check_install.py --build BUILD_DIR --prefix PREFIX --app-id ID --version V
+                     --icon-sizes N,N,...
                      [--font-families PROGRAM] [--fonts "pkg=Family,..."]...
                      InstalledTree|Package
 """
@@ -32,7 +33,6 @@ import unittest
 import xml.etree.ElementTree as ET
 
 ARGS = None
-ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 ZH_NAME = "猜數字遊戲"
 HOLDER = "猜數字遊戲開發團隊"
 # Loaded at run time, so dpkg-shlibdeps cannot find it; the fonts come from
@@ -54,7 +54,7 @@ APPSTREAM_ACCEPTED = {
 }
 
 
-def expected_files(app_id):
+def expected_files(app_id, icon_sizes):
     """Every file the install must write, relative to the prefix."""
     files = {
         "games/guessnumber",
@@ -65,7 +65,8 @@ def expected_files(app_id):
         "share/doc/guessnumber/copyright",
         "share/doc/guessnumber/changelog.gz",
     }
-    files |= {"share/icons/hicolor/%dx%d/apps/%s.png" % (px, px, app_id) for px in ICON_SIZES}
+    files |= {"share/icons/hicolor/%dx%d/apps/%s.png" % (px, px, app_id)
+              for px in icon_sizes}
     return files
 
 
@@ -163,7 +164,7 @@ class InstalledTree(unittest.TestCase):
         for folder, _dirs, files in os.walk(self.scratch.name):
             for name in files:
                 found.add(os.path.relpath(os.path.join(folder, name), self.root))
-        expected = expected_files(ARGS.app_id)
+        expected = expected_files(ARGS.app_id, ARGS.icon_sizes)
         self.assertEqual(sorted(expected - found), [], "missing")
         self.assertEqual(sorted(found - expected), [], "not expected")
 
@@ -223,7 +224,7 @@ class InstalledTree(unittest.TestCase):
         assertAppStreamContent(self, result)
 
     def test_icons_have_their_stated_sizes(self):
-        for px in ICON_SIZES:
+        for px in ARGS.icon_sizes:
             with self.subTest(size=px):
                 width, height, colour = png_header(
                     self.path("share/icons/hicolor/%dx%d/apps/%s.png" % (px, px, ARGS.app_id)))
@@ -434,6 +435,9 @@ def main():
     ap.add_argument("--prefix", default="/usr")
     ap.add_argument("--app-id", required=True)
     ap.add_argument("--version", required=True)
+    ap.add_argument("--icon-sizes", required=True,
+                    type=lambda text: [int(px) for px in text.split(",")],
+                    help="the desktop icon's sizes in pixels, as installed")
     ap.add_argument("--font-families",
                     help="a program that prints the font families the windows ask for")
     ap.add_argument("--not-the-package-build", metavar="WHY",

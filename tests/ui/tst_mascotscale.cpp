@@ -4,6 +4,7 @@
 // (100 %) and at 2 (200 %).
 
 #include "fakes.h"
+#include "mascot.h"
 #include "stare1.h"
 
 #include <QFile>
@@ -86,7 +87,7 @@ void TestMascotScale::picturePath()
     QFETCH(game::Picture, picture);
     QFETCH(qreal, ratio);
     QFETCH(QString, path);
-    QCOMPARE(Stare1::picturePath(picture, ratio), path);
+    QCOMPARE(ui::picturePath(picture, ratio), path);
     QVERIFY2(QFile::exists(path), qPrintable(path + QStringLiteral(" is not embedded")));
 }
 

@@ -3,6 +3,7 @@
 
 #include "entrybox.h"
 #include "logview.h"
+#include "mascot.h"
 #include "messagebox.h"
 #include "printarea.h"
 #include "stare1fixture.h"
@@ -28,7 +29,7 @@ namespace {
 
 QImage pictureImage(game::Picture picture)
 {
-    return QPixmap(Stare1::picturePath(picture)).toImage();
+    return QPixmap(ui::picturePath(picture)).toImage();
 }
 
 bool shows(QLabel *image1, game::Picture picture)

@@ -3,7 +3,8 @@
 One design, a list of shapes on a 32x32 grid, gives every form of the icon:
 
     stare1.ico           the window icon, 32x32 and 16x16 at 16 colours each
-    icons/icon-N.png     the desktop icon at N x N pixels, full colour with alpha
+    icons/icon-N.png     the desktop icon at N x N pixels, full colour with alpha,
+                         for each N in assets/icons/sizes.txt
     icons/icon.svg       the desktop icon as a scalable drawing
 
 Small sizes (below 24 pixels) use a plain variant with a heavier outline;
@@ -17,10 +18,13 @@ import struct
 
 from PIL import Image, ImageDraw
 
+from pictures import lists
 from pictures.svg import num
 
-PNG_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 GRID = 32.0                # the design's units: a 32x32 grid
+# In the window icon, pixels at least this opaque (of 255) keep their own
+# colour; the others become transparent.
+OPAQUE_FROM = 110
 
 ICON_TRANSPARENT = (0, 0, 0)
 ICON_OUTLINE = (52, 60, 70, 255)
@@ -160,7 +164,7 @@ def icon_svg():
 def icon_files():
     """File name -> bytes for the window icon and every desktop icon."""
     files = {"stare1.ico": ico_bytes()}
-    for px in PNG_SIZES:
+    for px in lists.icon_sizes():
         files["icons/icon-%d.png" % px] = png_bytes(px)
     files["icons/icon.svg"] = icon_svg()
     return files
@@ -175,10 +179,10 @@ def icon_image(px):
     Index 0 is black and used only under the transparent pixels."""
     rgba = draw_aircraft(px, detail_for(px))
     alpha = rgba.getchannel("A")
-    opaque = [a >= 110 for a in alpha.getdata()]
-    # pixels at least this opaque keep their own colour, the rest become transparent
+    solid = alpha.point(lambda a: 255 if a >= OPAQUE_FROM else 0)
+    opaque = [v == 255 for v in solid.getdata()]
     rgb = Image.new("RGB", rgba.size, ICON_OUTLINE[:3])  # spends no palette entry
-    rgb.paste(rgba.convert("RGB"), (0, 0), alpha.point(lambda a: 255 if a >= 110 else 0))
+    rgb.paste(rgba.convert("RGB"), (0, 0), solid)
     colours = ICON_COLOURS + [ICON_COLOURS[0]] * (15 - len(ICON_COLOURS))
     pal = Image.new("P", (1, 1))
     pal.putpalette([v for c in colours for v in c])

@@ -7,10 +7,10 @@ into outlines, so the SVG itself needs no font.
 
 import math
 import re
-import sys
 
 from PIL import Image, ImageChops, ImageDraw, ImageFont
 
+from pictures import PictureError
 from pictures.svg import num
 
 LOGO_W, LOGO_H = 125, 52
@@ -96,8 +96,8 @@ def lettering_path(text, size, cx, baseline, embolden):
     try:
         font = ImageFont.truetype(font_file, round(size * TRACE), index=index)
     except OSError:
-        sys.exit("make_pictures: the logo lettering needs %s (Debian: fonts-arphic-uming)"
-                 % font_file)
+        raise PictureError("the logo lettering needs %s (Debian: fonts-arphic-uming)"
+                           % font_file)
     stroke = round(embolden * TRACE)
     left, top, right, bottom = font.getbbox(text, anchor="ms", stroke_width=stroke)
     pad = 2
@@ -259,9 +259,9 @@ def flatten_path(d):
             x1, y1 = (pos[0] - end[0]) / 2, (pos[1] - end[1]) / 2
             scale = max(1.0, math.sqrt((x1 / rx) ** 2 + (y1 / ry) ** 2))
             rx, ry = rx * scale, ry * scale
-            num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1
-            den = rx * rx * y1 * y1 + ry * ry * x1 * x1
-            c = math.sqrt(max(0.0, num / den)) if den else 0.0
+            numerator = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1
+            denominator = rx * rx * y1 * y1 + ry * ry * x1 * x1
+            c = math.sqrt(max(0.0, numerator / denominator)) if denominator else 0.0
             if large == sweep:
                 c = -c
             cx_, cy_ = c * rx * y1 / ry, -c * ry * x1 / rx

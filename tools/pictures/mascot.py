@@ -1,20 +1,26 @@
 """The mole mascot: the field, the hole and the mole, drawn from code.
 
-Nine pictures, each at two resolutions drawn from the same supersampled
+The pictures are those of the list GAME_PICTURES in game/pictures.h (see
+lists.py), each at two resolutions drawn from the same supersampled
 drawing: 80x80 (what a screen at 100 % shows) and 160x160 (for screens at
 150 % and more, found by Qt's "@2x" file name convention).  Both sets are
 GIF87a with one 256-entry global colour table shared by all eighteen files;
 the table is fitted to the 80x80 pictures, so adding the large ones left the
 small ones' bytes as they were.
+
+A picture of the list is drawn by STILLS (pictures of their own, by name) or,
+as frame n of the animation, from RISE[n]; a picture without a drawing, or a
+drawing without a picture, stops the script.
 """
 
 import io
 import math
 import random
 import struct
-import sys
 
 from PIL import Image, ImageDraw
+
+from pictures import PictureError, lists
 
 SIZE = 80           # mascot picture size at 100 %
 SCALES = (1, 2)     # the sizes written: SIZE and twice SIZE ("@2x")
@@ -363,24 +369,47 @@ def draw_swirl(img, top, tilt):
         d.polygon(pts(star), fill=STAR)
 
 
-# Top of the head in each of the seven frames: None = only the paws show.
+# Top of the head in each frame of the animation (frame n is drawn from
+# RISE[n]): None = only the paws show.
 # Steps shrink a little towards the end, so the rise eases into place.
 RISE = [None, 62.0, 51.5, 41.5, 32.0, 23.0, 15.0]
 HIT_TOP = 23.0
 HIT_TILT = -8.0
 
 
-NAMES = ["fool01"] + ["fool02_%d" % i for i in range(len(RISE))] + ["foolhit"]
+def draw_idle():
+    """The empty hole."""
+    return compose(None, paws=False)
+
+
+def draw_loss():
+    """The dazed mole, with stars circling its head."""
+    hit = compose(HIT_TOP, mood="dazed", tilt=HIT_TILT, extras=dazed_extras)
+    draw_swirl(hit, HIT_TOP, HIT_TILT)
+    return hit
+
+
+# The drawing of each picture of its own, by the name in the list.
+STILLS = {"Fool01": draw_idle, "FoolHit": draw_loss}
 
 
 def mascot_pictures():
-    """Name -> supersampled RGB image, in the order of NAMES."""
-    out = {"fool01": compose(None, paws=False)}
-    for i, top in enumerate(RISE):
-        out["fool02_%d" % i] = compose(top)
-    hit = compose(HIT_TOP, mood="dazed", tilt=HIT_TILT, extras=dazed_extras)
-    draw_swirl(hit, HIT_TOP, HIT_TILT)
-    out["foolhit"] = hit
+    """Name -> supersampled RGB image, in the order of the list."""
+    pictures = lists.mascot_pictures()
+    frames = sorted(p.frame for p in pictures if p.frame is not None)
+    if frames != list(range(len(RISE))):
+        raise PictureError("the list has the frames %s, RISE draws %d" % (frames, len(RISE)))
+    unlisted = set(STILLS) - {p.stem for p in pictures if p.frame is None}
+    if unlisted:
+        raise PictureError("drawn but not in the list: %s" % ", ".join(sorted(unlisted)))
+    out = {}
+    for p in pictures:
+        if p.frame is not None:
+            out[p.stem] = compose(RISE[p.frame])
+        elif p.stem in STILLS:
+            out[p.stem] = STILLS[p.stem]()
+        else:
+            raise PictureError("no drawing for %s" % p.stem)
     return out
 
 
@@ -423,12 +452,12 @@ def gif_bytes(img, pal):
 
 
 def check_gif(name, data, side, table=None):
-    """Stops the program unless data is exactly the agreed GIF layout for a
+    """Raises PictureError unless data is exactly the agreed GIF layout for a
     picture of side x side pixels.
 
     Returns the colour table so that the caller can compare files."""
     def fail(msg):
-        sys.exit("make_pictures: %s: %s" % (name, msg))
+        raise PictureError("%s: %s" % (name, msg))
 
     if data[:6] != b"GIF87a":
         fail("header is %r, not GIF87a" % data[:6])
@@ -474,9 +503,8 @@ def file_name(name, scale):
 def mascot_files():
     """File name -> GIF bytes for every mascot picture at every scale.
 
-    Stops the program if a file breaks the agreed layout, if two pictures of
-    one scale come out the same, or if a large picture is not its small one's
-    drawing."""
+    Raises PictureError if a file breaks the agreed layout or if two pictures
+    of one scale come out the same."""
     drawings = mascot_pictures()
     sized = {scale: {name: im.resize((SIZE * scale, SIZE * scale), RESAMPLE)
                      for name, im in drawings.items()} for scale in SCALES}
@@ -492,5 +520,5 @@ def mascot_files():
             files[path] = data
             decoded.append(Image.open(io.BytesIO(data)).convert("RGB"))
         if len({im.tobytes() for im in decoded}) != len(decoded):
-            sys.exit("make_pictures: two mascot pictures at %dx came out identical" % scale)
+            raise PictureError("two mascot pictures at %dx came out identical" % scale)
     return files

@@ -11,7 +11,7 @@ import io
 
 from PIL import Image, ImageDraw, ImageFont
 
-from pictures import icon, logo, mascot
+from pictures import icon, lists, logo, mascot
 
 PAD = 16
 LABEL_H = 22
@@ -31,11 +31,12 @@ def _decode(data):
 
 def contact_sheet(files, path):
     small, big = mascot.SIZE, mascot.SIZE * 2
-    names = mascot.NAMES
+    names = [p.stem for p in lists.mascot_pictures()]
     cols = 3
     cell_w = big * 2 + small + 3 * PAD
     rows = (len(names) + cols - 1) // cols
-    icons_h = 2 * (max(icon.PNG_SIZES) + 20) + 40
+    icon_sizes = lists.icon_sizes()
+    icons_h = 2 * (max(icon_sizes) + 20) + 40
     width = PAD + cols * cell_w
     height = PAD + rows * (big + LABEL_H + PAD) + icons_h
     sheet = Image.new("RGB", (width, height), GROUND)
@@ -72,14 +73,14 @@ def contact_sheet(files, path):
     top = y
     for bg in ((255, 255, 255), (60, 90, 140)):
         ix = x
-        for px in icon.PNG_SIZES:
+        for px in icon_sizes:
             im = _decode(files["icons/icon-%d.png" % px]).convert("RGBA")
             tile = Image.new("RGB", (px + 8, px + 8), bg)
             tile.paste(im, (4, 4), im)
             sheet.paste(tile, (ix, top))
             ix += px + 12
-        top += max(icon.PNG_SIZES) + 12
-    d.text((x, top), "desktop icons %s" % ", ".join(map(str, icon.PNG_SIZES)),
+        top += max(icon_sizes) + 12
+    d.text((x, top), "desktop icons %s" % ", ".join(map(str, icon_sizes)),
            fill=(0, 0, 0), font=font)
 
     lx = PAD
