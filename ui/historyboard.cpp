@@ -1,6 +1,7 @@
 #include "historyboard.h"
 
 #include "accessiblefactory.h"
+#include "nocell.h"
 #include "game.h"
 #include "texts.h"
 
@@ -120,48 +121,6 @@ QWindow *windowOf(const QWidget *widget)
 {
     return widget ? widget->window()->windowHandle() : nullptr;
 }
-
-// What a table answers for a place that holds no cell. Qt 6.4's AT-SPI bridge
-// takes the cell that cellAt() returns for GetRowExtentAt, GetColumnExtentAt,
-// IsSelected and GetRowColumnExtentsAtIndex and calls into it without checking
-// it for null, whatever row and column the client sent; this one answers those
-// calls as for no cell: no row, no column, no extent, not selected. It is no
-// child of anything and never handed out as an object.
-class NoCell final : public QAccessibleInterface, public QAccessibleTableCellInterface {
-public:
-    bool isValid() const override { return false; }
-    QObject *object() const override { return nullptr; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override { return nullptr; }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QString text(QAccessible::Text) const override { return QString(); }
-    void setText(QAccessible::Text, const QString &) override {}
-    QRect rect() const override { return QRect(); }
-    QAccessible::Role role() const override { return QAccessible::NoRole; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s;
-        s.invisible = true;
-        return s;
-    }
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TableCellInterface)
-            return static_cast<QAccessibleTableCellInterface *>(this);
-        return nullptr;
-    }
-
-    bool isSelected() const override { return false; }
-    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
-    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
-    int columnIndex() const override { return -1; }
-    int rowIndex() const override { return -1; }
-    int columnExtent() const override { return 0; }
-    int rowExtent() const override { return 0; }
-    QAccessibleInterface *table() const override { return nullptr; }
-};
 
 QAccessibleInterface *noCellOf(const HistoryBoard *board);
 
@@ -316,7 +275,7 @@ public:
     QAccessibleInterface *noCell() const
     {
         if (!m_noCell)
-            m_noCell = QAccessible::registerAccessibleInterface(new NoCell);
+            m_noCell = QAccessible::registerAccessibleInterface(new ui::NoCell);
         return QAccessible::accessibleInterface(m_noCell);
     }
 

@@ -2,6 +2,7 @@
 
 #include "accessiblefactory.h"
 #include "modal.h"
+#include "nocell.h"
 #include "spoken.h"
 
 #include <QAccessible>
@@ -161,54 +162,6 @@ private:
 
     QPointer<LogView> m_log;
     const int m_row;
-};
-
-// What the log answers where a table request names a line it does not have. The
-// accessibility bridge reads the cell of some table requests without checking
-// for none (row and column extents, whether it is selected), so "no line" has to
-// be an object: one that lies nowhere, spans nothing and is never selected.
-class NoLine final : public QAccessibleInterface, public QAccessibleTableCellInterface {
-public:
-    explicit NoLine(LogView *log) : m_log(log) {}
-
-    bool isValid() const override { return false; }
-    QObject *object() const override { return nullptr; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(m_log.data());
-    }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QString text(QAccessible::Text) const override { return QString(); }
-    void setText(QAccessible::Text, const QString &) override {}
-    QRect rect() const override { return QRect(); }
-    QAccessible::Role role() const override { return QAccessible::NoRole; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s;
-        s.invisible = true;
-        return s;
-    }
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TableCellInterface)
-            return static_cast<QAccessibleTableCellInterface *>(this);
-        return nullptr;
-    }
-
-    bool isSelected() const override { return false; }
-    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
-    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
-    int columnIndex() const override { return -1; }
-    int rowIndex() const override { return -1; }
-    int columnExtent() const override { return 0; }
-    int rowExtent() const override { return 0; }
-    QAccessibleInterface *table() const override { return parent(); }
-
-private:
-    QPointer<LogView> m_log;
 };
 
 // The log as a list of one-column rows, as the toolkit's own list presents it
@@ -423,7 +376,7 @@ private:
     QAccessibleInterface *noLine() const
     {
         if (!m_noLine)
-            m_noLine = QAccessible::registerAccessibleInterface(new NoLine(log()));
+            m_noLine = QAccessible::registerAccessibleInterface(new ui::NoCell(log()));
         return QAccessible::accessibleInterface(m_noLine);
     }
 
