@@ -1,6 +1,7 @@
 #include "historyboard.h"
 
 #include "accessiblefactory.h"
+#include "accessibleleaf.h"
 #include "nocell.h"
 #include "game.h"
 #include "texts.h"
@@ -117,11 +118,6 @@ QRect toScreen(const QWidget *widget, const QRect &rect)
     return rect.isEmpty() ? QRect() : QRect(widget->mapToGlobal(rect.topLeft()), rect.size());
 }
 
-QWindow *windowOf(const QWidget *widget)
-{
-    return widget ? widget->window()->windowHandle() : nullptr;
-}
-
 QAccessibleInterface *noCellOf(const HistoryBoard *board);
 
 // The table a cell answers Table requests with: one of no rows and no
@@ -158,7 +154,7 @@ private:
 };
 
 // One cell of the board: the value a printed row shows in one column.
-class BoardCell final : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class BoardCell final : public ui::AccessibleLeaf, public QAccessibleTableCellInterface {
 public:
     BoardCell(HistoryBoard *board, int row, int column)
         : m_board(board), m_row(row), m_column(column), m_table(board)
@@ -169,20 +165,11 @@ public:
     int row() const { return m_row; }
     int column() const { return m_column; }
 
+    QWidget *owner() const override { return m_board; }
     bool isValid() const override
     {
         return m_board && m_row >= 0 && m_row < m_board->rowCount() && validColumn(m_column);
     }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return windowOf(m_board); }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(m_board.data());
-    }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
 
     QString text(QAccessible::Text t) const override
     {
@@ -190,7 +177,6 @@ public:
             return QString();
         return m_board->rowFields(m_row).at(m_column);
     }
-    void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
     {
         if (!isValid())
@@ -390,31 +376,21 @@ QAccessibleInterface *noCellOf(const HistoryBoard *board)
 
 // A word of the caption: the column header of one board column, where the
 // caption draws it.
-class HeaderWord final : public QAccessibleInterface {
+class HeaderWord final : public ui::AccessibleLeaf {
 public:
     HeaderWord(BoardHeader *header, int column) : m_header(header), m_column(column) {}
 
     BoardHeader *header() const { return m_header; }
     int column() const { return m_column; }
 
+    QWidget *owner() const override { return m_header; }
     bool isValid() const override { return m_header && validColumn(m_column); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return windowOf(m_header); }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(m_header.data());
-    }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QString text(QAccessible::Text t) const override
     {
         if (t != QAccessible::Name || !isValid())
             return QString();
         return HistoryBoard::columnHeaders().value(m_column);
     }
-    void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
     {
         if (!isValid())

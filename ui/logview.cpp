@@ -1,6 +1,7 @@
 #include "logview.h"
 
 #include "accessiblefactory.h"
+#include "accessibleleaf.h"
 #include "modal.h"
 #include "nocell.h"
 #include "spoken.h"
@@ -73,7 +74,7 @@ QRect viewportToScreen(const LogView *log, const QRect &rect)
 
 // One line of the log, as a list item. Lines are only ever added at the end, so
 // a line keeps its row for as long as the log lives.
-class LogLine final : public QAccessibleInterface,
+class LogLine final : public ui::AccessibleLeaf,
                       public QAccessibleTableCellInterface,
                       public QAccessibleActionInterface {
 public:
@@ -82,28 +83,14 @@ public:
     LogView *log() const { return m_log.data(); }
     int row() const { return m_row; }
 
+    QWidget *owner() const override { return m_log; }
     bool isValid() const override { return m_log && m_row < m_log->count(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override
-    {
-        return m_log ? m_log->window()->windowHandle() : nullptr;
-    }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(m_log.data());
-    }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QString text(QAccessible::Text t) const override
     {
         if (t != QAccessible::Name || !isValid())
             return QString();
         return m_log->line(m_row);
     }
-    // The log's lines are the game's; nobody edits them.
-    void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
     {
         if (!isValid())
