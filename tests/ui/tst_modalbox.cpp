@@ -157,7 +157,7 @@ void TestModalBox::nothingReachesTheWindowBehind()
         boxSeen = true;
         lines = w.log()->count();
         boardRows = w.board()->lines();
-        running = w.state().Slots[5];
+        running = w.state().Slots[game::kRunningSlot];
         selected = w.log()->currentRow();
         // A box opened by the request would wait for its own close: closed at
         // once and counted.
@@ -243,7 +243,7 @@ void TestModalBox::nothingReachesTheWindowBehind()
     QCOMPARE(w.log()->selectionModel()->selectedIndexes(),
              QModelIndexList{w.log()->model()->index(selected, 0)});
     const std::string expectedRunning = box == Box::EndOfGame ? "0" : running;
-    QCOMPARE(w.state().Slots[5], expectedRunning);
+    QCOMPARE(w.state().Slots[game::kRunningSlot], expectedRunning);
 
     // The keyboard is back where it was, on 確定.
     w.window.activateWindow();

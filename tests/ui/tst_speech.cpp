@@ -277,7 +277,7 @@ void TestSpeech::newGameFromTheKeyboardEndsOnTheControl()
     QTest::keyClick(menu, Qt::Key_Return);
     QTRY_COMPARE(QApplication::focusWidget(), f.command1());
     settle();
-    QCOMPARE(QString::fromStdString(f.state().Slots[5]), QStringLiteral("1"));
+    QCOMPARE(QString::fromStdString(f.state().Slots[game::kRunningSlot]), QStringLiteral("1"));
     const auto focus = a11y::focusEvents();
     QVERIFY(!focus.empty());
     QCOMPARE(focus.back().object.data(), static_cast<QObject *>(f.command1()));
