@@ -28,6 +28,7 @@ they are left out unless --bridge is given (see BRIDGE_ONLY below).
 
 import argparse
 import itertools
+import math
 import os
 import random
 import sys
@@ -208,14 +209,26 @@ class Session:
         tables = [self.values(s, interface) for s in signatures]
         if any(t is None for t in tables):
             return None
-        rows = list(itertools.product(*tables))
-        if len(rows) > limit:
-            # Keep the rows where every argument is the same index of its table
-            # (the edges together), then a fixed-seed sample of the rest.
-            diagonal = [tuple(t[min(i, len(t) - 1)] for t in tables)
-                        for i in range(max(len(t) for t in tables))]
-            rows = diagonal + self.rng.sample(rows, limit - len(diagonal))
-        return rows
+        total = math.prod(len(t) for t in tables)
+        if total <= limit:
+            return list(itertools.product(*tables))
+        # Keep the rows where every argument is the same index of its table
+        # (the edges together), then a fixed-seed sample of the rest. The rows
+        # are numbered rather than listed: a method of many arguments has far
+        # more of them than memory holds.
+        diagonal = [tuple(t[min(i, len(t) - 1)] for t in tables)
+                    for i in range(max(len(t) for t in tables))]
+        return diagonal + [self.row_number(tables, n)
+                           for n in self.rng.sample(range(total), limit - len(diagonal))]
+
+    @staticmethod
+    def row_number(tables, n):
+        """Row n of itertools.product(*tables), without making the others."""
+        row = []
+        for t in reversed(tables):
+            n, i = divmod(n, len(t))
+            row.append(t[i])
+        return tuple(reversed(row))
 
     # ---- one call, checked ------------------------------------------------
     def hostile(self, path, interface, method, signatures, args, text_of=None):
