@@ -124,26 +124,33 @@ inline bool start()
     return QAccessible::isActive();
 }
 
-// The events about one object, in order.
-inline std::vector<Event> from(const QObject *object)
+// The events that pass keep(event), in order.
+template <typename Keep>
+std::vector<Event> where(Keep keep)
 {
     std::vector<Event> out;
     for (const Event &e : events()) {
-        if (e.object == object)
+        if (keep(e))
             out.push_back(e);
     }
     return out;
 }
 
+// The events about one object, in order.
+inline std::vector<Event> from(const QObject *object)
+{
+    return where([object](const Event &e) { return e.object == object; });
+}
+
 // The events of one type about one object, in order.
 inline std::vector<Event> from(const QObject *object, QAccessible::Event type)
 {
-    std::vector<Event> out;
-    for (const Event &e : events()) {
-        if (e.object == object && e.type == type)
-            out.push_back(e);
-    }
-    return out;
+    return where([object, type](const Event &e) { return e.object == object && e.type == type; });
+}
+
+inline std::vector<Event> focusEvents()
+{
+    return where([](const Event &e) { return e.type == QAccessible::Focus; });
 }
 
 // What screen readers were told by announcements, in order: a notification
@@ -160,16 +167,6 @@ inline QStringList announcements()
 #endif
     }
     return told;
-}
-
-inline std::vector<Event> focusEvents()
-{
-    std::vector<Event> out;
-    for (const Event &e : events()) {
-        if (e.type == QAccessible::Focus)
-            out.push_back(e);
-    }
-    return out;
 }
 
 } // namespace a11y
