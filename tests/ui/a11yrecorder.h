@@ -1,6 +1,7 @@
 #pragma once
-// Accessibility switched on without a platform bridge, and the events that a
-// bridge would get recorded in its place.
+// Accessibility switched on without a platform bridge (the offscreen platform
+// has none), and the events that a bridge would get recorded in its place by
+// an update handler.
 
 #include <QAccessible>
 #include <QApplication>
@@ -17,14 +18,34 @@
 
 namespace a11y {
 
-// One event as a bridge would have seen it.
+// One event as a bridge would have seen it: what the event says, and what the
+// interface it is about answered at that moment.
 struct Event {
     QAccessible::Event type = QAccessible::InvalidEvent;
-    QPointer<QObject> object;             // the widget, or nullptr for an item
-    QAccessible::Role role = QAccessible::NoRole;
-    QString name;                          // of the interface, or the announced text
+    QPointer<QObject> object;  // the widget, or nullptr for an object without one
     int child = -1;
-    QPointer<QWidget> focus;               // the focus widget when it was raised
+
+    // The interface the event is about, resolved as the bridge resolves it.
+    QAccessible::Id id = 0;
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    QString description;
+    QString value;
+    QString text;  // the whole text, when the interface has a text interface
+
+    QPointer<QWidget> focus;  // the focus widget when the event was raised
+
+    QString message;  // what an announcement event tells (Qt 6.8 and later)
+
+    // Table changes
+    int modelChange = -1;
+    int firstRow = -1;
+    int lastRow = -1;
+
+    // Text changes
+    int position = -1;
+    QString removed;
+    QString inserted;
 };
 
 inline std::vector<Event> &events()
@@ -33,6 +54,9 @@ inline std::vector<Event> &events()
     return seen;
 }
 
+// Everything read here only reads: the interface is the one Qt has already
+// resolved before it calls the handler, and its children are registered by
+// whoever made them, so asking for their id finds it and makes nothing new.
 inline void record(QAccessibleEvent *event)
 {
     Event e;
@@ -40,21 +64,55 @@ inline void record(QAccessibleEvent *event)
     e.object = event->object();
     e.child = event->child();
     e.focus = QApplication::focusWidget();
-    // Asking for the interface is what a bridge does first: it makes the
-    // interface of an item the event names.
     if (QAccessibleInterface *iface = event->accessibleInterface()) {
+        e.id = QAccessible::uniqueId(iface);
         e.role = iface->role();
         e.name = iface->text(QAccessible::Name);
+        e.description = iface->text(QAccessible::Description);
+        e.value = iface->text(QAccessible::Value);
+        if (QAccessibleTextInterface *text = iface->textInterface())
+            e.text = text->text(0, text->characterCount());
     }
+    switch (event->type()) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    if (event->type() == QAccessible::Announcement)
-        e.name = static_cast<QAccessibleAnnouncementEvent *>(event)->message();
+    case QAccessible::Announcement:
+        e.message = static_cast<QAccessibleAnnouncementEvent *>(event)->message();
+        break;
 #endif
+    case QAccessible::TableModelChanged: {
+        auto *change = static_cast<QAccessibleTableModelChangeEvent *>(event);
+        e.modelChange = change->modelChangeType();
+        e.firstRow = change->firstRow();
+        e.lastRow = change->lastRow();
+        break;
+    }
+    case QAccessible::TextInserted: {
+        auto *change = static_cast<QAccessibleTextInsertEvent *>(event);
+        e.position = change->changePosition();
+        e.inserted = change->textInserted();
+        break;
+    }
+    case QAccessible::TextRemoved: {
+        auto *change = static_cast<QAccessibleTextRemoveEvent *>(event);
+        e.position = change->changePosition();
+        e.removed = change->textRemoved();
+        break;
+    }
+    case QAccessible::TextUpdated: {
+        auto *change = static_cast<QAccessibleTextUpdateEvent *>(event);
+        e.position = change->changePosition();
+        e.removed = change->textRemoved();
+        e.inserted = change->textInserted();
+        break;
+    }
+    default:
+        break;
+    }
     events().push_back(e);
 }
 
-// Widgets raise events only while accessibility is active; the offscreen
-// platform has no bridge that would switch it on. False if it cannot be.
+// Widgets raise events only while accessibility is active. Call from
+// initTestCase; false if accessibility cannot be switched on.
 inline bool start()
 {
     QPlatformAccessibility *platform =
@@ -64,6 +122,35 @@ inline bool start()
     platform->setActive(true);
     QAccessible::installUpdateHandler(record);
     return QAccessible::isActive();
+}
+
+// The events that pass keep(event), in order.
+template <typename Keep>
+std::vector<Event> where(Keep keep)
+{
+    std::vector<Event> out;
+    for (const Event &e : events()) {
+        if (keep(e))
+            out.push_back(e);
+    }
+    return out;
+}
+
+// The events about one object, in order.
+inline std::vector<Event> from(const QObject *object)
+{
+    return where([object](const Event &e) { return e.object == object; });
+}
+
+// The events of one type about one object, in order.
+inline std::vector<Event> from(const QObject *object, QAccessible::Event type)
+{
+    return where([object, type](const Event &e) { return e.object == object && e.type == type; });
+}
+
+inline std::vector<Event> focusEvents()
+{
+    return where([](const Event &e) { return e.type == QAccessible::Focus; });
 }
 
 // What screen readers were told by announcements, in order: a notification
@@ -76,20 +163,10 @@ inline QStringList announcements()
             told.append(e.name);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
         if (e.type == QAccessible::Announcement)
-            told.append(e.name);
+            told.append(e.message);
 #endif
     }
     return told;
-}
-
-inline std::vector<Event> focusEvents()
-{
-    std::vector<Event> out;
-    for (const Event &e : events()) {
-        if (e.type == QAccessible::Focus)
-            out.push_back(e);
-    }
-    return out;
 }
 
 } // namespace a11y

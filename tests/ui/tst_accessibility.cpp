@@ -3,6 +3,7 @@
 // the mascot, and the events the window raises while a game is played. Events
 // are caught by an update handler, in place of the platform's bridge.
 
+#include "a11yrecorder.h"
 #include "clockpanel.h"
 #include "frmsplash.h"
 #include "historyboard.h"
@@ -11,75 +12,9 @@
 
 #include <QAccessible>
 #include <QLabel>
-#include <QPointer>
 #include <QTest>
 
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
-#include <private/qguiapplication_p.h>
-
 namespace {
-
-// One event as the handler saw it.
-struct Seen {
-    QAccessible::Event type = QAccessible::InvalidEvent;
-    QPointer<QObject> object;    // the widget, or nullptr for a cell
-    QAccessible::Role role = QAccessible::NoRole;  // of the interface the event is about
-    QString name;
-    QString description;
-    QPointer<QWidget> focus;     // the focus widget when the event was raised
-    int child = -1;
-    QAccessible::Id id = 0;
-    // Table changes
-    int modelChange = -1;
-    int firstRow = -1;
-    int lastRow = -1;
-    // Text changes
-    QString removed;
-    QString inserted;
-};
-
-std::vector<Seen> g_seen;
-
-void record(QAccessibleEvent *event)
-{
-    Seen s;
-    s.type = event->type();
-    s.object = event->object();
-    s.focus = QApplication::focusWidget();
-    s.child = event->child();
-    if (QAccessibleInterface *iface = event->accessibleInterface()) {
-        s.id = QAccessible::uniqueId(iface);
-        s.role = iface->role();
-        s.name = iface->text(QAccessible::Name);
-        s.description = iface->text(QAccessible::Description);
-    }
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    if (event->type() == QAccessible::Announcement)
-        s.name = static_cast<QAccessibleAnnouncementEvent *>(event)->message();
-#endif
-    if (event->type() == QAccessible::TableModelChanged) {
-        auto *change = static_cast<QAccessibleTableModelChangeEvent *>(event);
-        s.modelChange = change->modelChangeType();
-        s.firstRow = change->firstRow();
-        s.lastRow = change->lastRow();
-    } else if (event->type() == QAccessible::TextUpdated) {
-        auto *change = static_cast<QAccessibleTextUpdateEvent *>(event);
-        s.removed = change->textRemoved();
-        s.inserted = change->textInserted();
-    }
-    g_seen.push_back(s);
-}
-
-std::vector<Seen> seenFrom(QObject *object, QAccessible::Event type)
-{
-    std::vector<Seen> out;
-    for (const Seen &s : g_seen) {
-        if (s.object == object && s.type == type)
-            out.push_back(s);
-    }
-    return out;
-}
 
 QAccessibleInterface *accessible(QObject *object)
 {
@@ -111,27 +46,11 @@ void settle()
     QCoreApplication::processEvents();
 }
 
-// What readers were told by announcements (a notification shown, or on Qt 6.8
-// an announcement event), in order.
-QStringList announcements()
-{
-    QStringList told;
-    for (const Seen &s : g_seen) {
-        if (s.type == QAccessible::ObjectShow && s.role == QAccessible::Notification)
-            told.append(s.name);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        if (s.type == QAccessible::Announcement)
-            told.append(s.name);
-#endif
-    }
-    return told;
-}
-
 // Focus events about anything but the control with the keyboard focus.
 QStringList strayFocusEvents()
 {
     QStringList stray;
-    for (const Seen &s : g_seen) {
+    for (const a11y::Event &s : a11y::events()) {
         if (s.type == QAccessible::Focus && s.object != s.focus)
             stray.append(QStringLiteral("%1 child %2 (focus on %3)")
                              .arg(s.object ? s.object->objectName() : QStringLiteral("?"))
@@ -178,19 +97,12 @@ private slots:
 
 void TestAccessibility::initTestCase()
 {
-    // Widgets raise events only while accessibility is active; the offscreen
-    // platform has no bridge that would switch it on.
-    QPlatformAccessibility *platform =
-        QGuiApplicationPrivate::platformIntegration()->accessibility();
-    QVERIFY(platform);
-    platform->setActive(true);
-    QVERIFY(QAccessible::isActive());
-    QAccessible::installUpdateHandler(record);
+    QVERIFY(a11y::start());
 }
 
 void TestAccessibility::init()
 {
-    g_seen.clear();
+    a11y::events().clear();
 }
 
 // A row of the game's printed on the board: its printed text, and the values
@@ -325,7 +237,7 @@ void TestAccessibility::boardRowEvents()
     f.guess("1243");
 
     // Each counted guess: one row inserted, and its four cells added.
-    auto changes = seenFrom(board, QAccessible::TableModelChanged);
+    auto changes = a11y::from(board, QAccessible::TableModelChanged);
     QCOMPARE(changes.size(), size_t(2));
     for (int row = 0; row < 2; ++row) {
         QCOMPARE(changes[row].modelChange, int(QAccessibleTableModelChangeEvent::RowsInserted));
@@ -333,27 +245,27 @@ void TestAccessibility::boardRowEvents()
         QCOMPARE(changes[row].lastRow, row);
     }
     QStringList created;
-    for (const Seen &s : g_seen) {
+    for (const a11y::Event &s : a11y::events()) {
         if (s.type == QAccessible::ObjectCreated && s.role == QAccessible::Cell)
             created.append(s.name);
     }
     QCOMPARE(created, QStringList({"1", "5678", "0", "0", "2", "1243", "2", "2"}));
 
     // A rejected entry adds no row.
-    g_seen.clear();
+    a11y::events().clear();
     f.guess("11");
-    QVERIFY(seenFrom(board, QAccessible::TableModelChanged).empty());
+    QVERIFY(a11y::from(board, QAccessible::TableModelChanged).empty());
 
     // A new game removes every row at once; a second one has nothing to remove.
     f.action("NEWGAME")->trigger();
-    changes = seenFrom(board, QAccessible::TableModelChanged);
+    changes = a11y::from(board, QAccessible::TableModelChanged);
     QCOMPARE(changes.size(), size_t(1));
     QCOMPARE(changes[0].modelChange, int(QAccessibleTableModelChangeEvent::RowsRemoved));
     QCOMPARE(changes[0].firstRow, 0);
     QCOMPARE(changes[0].lastRow, 1);
-    g_seen.clear();
+    a11y::events().clear();
     f.action("NEWGAME")->trigger();
-    QVERIFY(seenFrom(board, QAccessible::TableModelChanged).empty());
+    QVERIFY(a11y::from(board, QAccessible::TableModelChanged).empty());
 }
 
 void TestAccessibility::clockIsReadOnlyText()
@@ -415,25 +327,25 @@ void TestAccessibility::okPressAnnouncesNewestLine()
     QVERIFY(f.showActive());
     f.action("NEWGAME")->trigger();
     settle();
-    g_seen.clear();
+    a11y::events().clear();
 
     guessByKeyboard(f, qPrintable(digits), Qt::Key(key));
     // The line waits for the press to be handled, then is told once.
-    QVERIFY(announcements().isEmpty());
+    QVERIFY(a11y::announcements().isEmpty());
     settle();
-    QCOMPARE(announcements(), QStringList(told));
+    QCOMPARE(a11y::announcements(), QStringList(told));
     QCOMPARE(f.list1()->currentRow(), f.list1()->count() - 1);
 
     // The focus stays on 確定, for the player and for a reader alike.
     QCOMPARE(QApplication::focusWidget(), f.command1());
     QCOMPARE(strayFocusEvents(), QStringList());
-    QVERIFY(seenFrom(f.list1(), QAccessible::Focus).empty());
+    QVERIFY(a11y::from(f.list1(), QAccessible::Focus).empty());
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     // The announcement hangs off the log and is none of its lines.
     QAccessibleInterface *log = accessible(f.list1());
     QAccessibleInterface *announcement = nullptr;
-    for (const Seen &s : g_seen) {
+    for (const a11y::Event &s : a11y::events()) {
         if (s.role == QAccessible::Notification)
             announcement = QAccessible::accessibleInterface(s.id);
     }
@@ -450,9 +362,9 @@ void TestAccessibility::gameEndAnnouncedBeforeBox()
     QVERIFY(f.showActive());
     f.action("NEWGAME")->trigger();
     settle();
-    g_seen.clear();
+    a11y::events().clear();
     QStringList toldBeforeBox;
-    f.onBox = [&](const ShownBox &) { toldBeforeBox = announcements(); };
+    f.onBox = [&](const ShownBox &) { toldBeforeBox = a11y::announcements(); };
 
     guessByKeyboard(f, "1234", Qt::Key_Space);
     QCOMPARE(f.boxes.size(), size_t(1));
@@ -461,7 +373,7 @@ void TestAccessibility::gameEndAnnouncedBeforeBox()
              QStringList(QStringLiteral("提示 你得到的答案是 4 A 0 B\n恭喜 你答對了,答案是 1 2 3 4")));
     // Nothing is told twice once the press is over.
     settle();
-    QCOMPARE(announcements(), toldBeforeBox);
+    QCOMPARE(a11y::announcements(), toldBeforeBox);
     QCOMPARE(strayFocusEvents(), QStringList());
 }
 
@@ -474,25 +386,25 @@ void TestAccessibility::focusedLogFollowsCurrentLine()
     settle();
     LogView *log = f.list1();
     log->setFocus(Qt::TabFocusReason);
-    g_seen.clear();
+    a11y::events().clear();
 
     // With the focus in the log, the reader's focus follows the current line.
     QTest::keyClick(log, Qt::Key_Up);
     settle();
     QCOMPARE(log->currentRow(), 1);
-    const auto focus = seenFrom(log, QAccessible::Focus);
+    const auto focus = a11y::from(log, QAccessible::Focus);
     QCOMPARE(focus.size(), size_t(1));
     QCOMPARE(focus[0].child, 1);
     QCOMPARE(focus[0].name, log->line(1));
-    QVERIFY(announcements().isEmpty());
+    QVERIFY(a11y::announcements().isEmpty());
 
     // A line logged meanwhile becomes current and takes the reader's focus.
-    g_seen.clear();
+    a11y::events().clear();
     static_cast<game::GameWindow &>(*f.window).AppendLog("新的一行");
     settle();
-    QCOMPARE(seenFrom(log, QAccessible::Focus).size(), size_t(1));
-    QCOMPARE(seenFrom(log, QAccessible::Focus)[0].name, QStringLiteral("新的一行"));
-    QVERIFY(announcements().isEmpty());
+    QCOMPARE(a11y::from(log, QAccessible::Focus).size(), size_t(1));
+    QCOMPARE(a11y::from(log, QAccessible::Focus)[0].name, QStringLiteral("新的一行"));
+    QVERIFY(a11y::announcements().isEmpty());
     QCOMPARE(strayFocusEvents(), QStringList());
 }
 
@@ -508,8 +420,8 @@ void TestAccessibility::focusEventsOnlyForTheFocusedControl()
     }
     QCOMPARE(f.boxes.size(), size_t(1));
     QCOMPARE(f.picture1()->lines().size(), 10);
-    QCOMPARE(announcements().size(), 10);
-    QVERIFY(announcements().last().endsWith(QStringLiteral("答案是 1 2 3 4")));
+    QCOMPARE(a11y::announcements().size(), 10);
+    QVERIFY(a11y::announcements().last().endsWith(QStringLiteral("答案是 1 2 3 4")));
     QCOMPARE(strayFocusEvents(), QStringList());
 }
 
@@ -567,7 +479,7 @@ void TestAccessibility::mascotAnimationToldOncePerPicture()
     QVERIFY(!f.timer2()->isActive());
 
     QStringList told;
-    for (const Seen &s : seenFrom(mascot, QAccessible::DescriptionChanged))
+    for (const a11y::Event &s : a11y::from(mascot, QAccessible::DescriptionChanged))
         told.append(s.description);
     QCOMPARE(told.size(), 3);
     const QString climbing = told[0];

@@ -6,6 +6,7 @@
 // text, and no request may hang (a hang shows as this test's timeout). Events are
 // caught by an update handler, in place of the platform's bridge.
 
+#include "a11yrecorder.h"
 #include "accessibletext.h"
 #include "clockpanel.h"
 #include "entrybox.h"
@@ -14,83 +15,15 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBoundaryFinder>
-
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
-#include <private/qguiapplication_p.h>
 
 #include <algorithm>
 #include <climits>
 #include <vector>
 
 namespace {
-
-// One event as the handler saw it.
-struct Seen {
-    QAccessible::Event type = QAccessible::InvalidEvent;
-    QPointer<QObject> object;
-    QAccessible::Role role = QAccessible::NoRole;
-    QString name;
-    QString text;   // the whole text of the interface, when it has one
-    QString value;
-    int position = -1;
-    QString removed;
-    QString inserted;
-};
-
-std::vector<Seen> g_seen;
-
-void record(QAccessibleEvent *event)
-{
-    Seen s;
-    s.type = event->type();
-    s.object = event->object();
-    if (QAccessibleInterface *iface = event->accessibleInterface()) {
-        s.role = iface->role();
-        s.name = iface->text(QAccessible::Name);
-        s.value = iface->text(QAccessible::Value);
-        if (QAccessibleTextInterface *text = iface->textInterface())
-            s.text = text->text(0, text->characterCount());
-    }
-    switch (event->type()) {
-    case QAccessible::TextInserted: {
-        auto *e = static_cast<QAccessibleTextInsertEvent *>(event);
-        s.position = e->changePosition();
-        s.inserted = e->textInserted();
-        break;
-    }
-    case QAccessible::TextRemoved: {
-        auto *e = static_cast<QAccessibleTextRemoveEvent *>(event);
-        s.position = e->changePosition();
-        s.removed = e->textRemoved();
-        break;
-    }
-    case QAccessible::TextUpdated: {
-        auto *e = static_cast<QAccessibleTextUpdateEvent *>(event);
-        s.position = e->changePosition();
-        s.removed = e->textRemoved();
-        s.inserted = e->textInserted();
-        break;
-    }
-    default:
-        break;
-    }
-    g_seen.push_back(s);
-}
-
-std::vector<Seen> seenFrom(QObject *object)
-{
-    std::vector<Seen> out;
-    for (const Seen &s : g_seen) {
-        if (s.object == object)
-            out.push_back(s);
-    }
-    return out;
-}
 
 bool isTextChange(QAccessible::Event type)
 {
@@ -103,7 +36,7 @@ bool isTextChange(QAccessible::Event type)
 // not fit that text, in *wrong.
 QString replayTextChanges(QString text, QObject *box, QString *wrong)
 {
-    for (const Seen &s : seenFrom(box)) {
+    for (const a11y::Event &s : a11y::from(box)) {
         if (!isTextChange(s.type))
             continue;
         const QString step = QStringLiteral("at %1 \"%2\" -> \"%3\" on \"%4\"")
@@ -123,7 +56,7 @@ QString replayTextChanges(QString text, QObject *box, QString *wrong)
 QStringList insertedTexts(QObject *box)
 {
     QStringList inserted;
-    for (const Seen &s : seenFrom(box)) {
+    for (const a11y::Event &s : a11y::from(box)) {
         if (isTextChange(s.type) && !s.inserted.isEmpty())
             inserted.append(s.inserted);
     }
@@ -430,19 +363,12 @@ private slots:
 
 void TestAccessibleText::initTestCase()
 {
-    // Widgets raise events only while accessibility is active; the offscreen
-    // platform has no bridge that would switch it on.
-    QPlatformAccessibility *platform =
-        QGuiApplicationPrivate::platformIntegration()->accessibility();
-    QVERIFY(platform);
-    platform->setActive(true);
-    QVERIFY(QAccessible::isActive());
-    QAccessible::installUpdateHandler(record);
+    QVERIFY(a11y::start());
 }
 
 void TestAccessibleText::init()
 {
-    g_seen.clear();
+    a11y::events().clear();
 }
 
 void TestAccessibleText::piecesAsQtGivesThem_data()
@@ -593,7 +519,7 @@ void TestAccessibleText::hostileCalls()
 
     Panel panel(time);
     QVERIFY(panel.show(digits));
-    g_seen.clear();
+    a11y::events().clear();
     QWidget *target = onClock ? static_cast<QWidget *>(panel.clock) : panel.box;
     QAccessibleInterface *iface = accessible(target);
     QVERIFY(iface);
@@ -925,7 +851,7 @@ void TestAccessibleText::editsTellWhatTheBoxHolds()
     QAccessibleInterface *iface = accessible(box);
     QAccessibleEditableTextInterface *edit = iface->editableTextInterface();
     QVERIFY(edit);
-    g_seen.clear();
+    a11y::events().clear();
 
     if (how == u"contents")
         edit->replaceText(0, iface->textInterface()->characterCount(), text);
@@ -947,14 +873,14 @@ void TestAccessibleText::editsTellWhatTheBoxHolds()
     QCOMPARE(replayTextChanges(before, box, &wrong), after);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     // Every event tells a text the box held at that moment.
-    for (const Seen &s : seenFrom(box)) {
+    for (const a11y::Event &s : a11y::from(box)) {
         if (isTextChange(s.type))
             QVERIFY2(holdsDigitsOnly(s.text), qPrintable(s.text));
     }
     if (how == u"paste") {
-        const std::vector<Seen> seen = seenFrom(box);
+        const std::vector<a11y::Event> seen = a11y::from(box);
         const auto last = std::find_if(seen.rbegin(), seen.rend(),
-                                       [](const Seen &s) { return isTextChange(s.type); });
+                                       [](const a11y::Event &s) { return isTextChange(s.type); });
         QVERIFY(last != seen.rend());
         QVERIFY2(after.contains(last->inserted), qPrintable(last->inserted));
         return;
@@ -1027,13 +953,13 @@ void TestAccessibleText::modalBoxKeepsRequestsAway()
         modal.show();
         QVERIFY(QTest::qWaitForWindowExposed(&modal));
         QCOMPARE(QApplication::activeModalWidget(), &modal);
-        g_seen.clear();
+        a11y::events().clear();
         ask();
         QCOMPARE(box->text(), QStringLiteral("12"));
         QCOMPARE(box->cursorPosition(), 2);
         QVERIFY(!box->hasSelectedText());
         QCOMPARE(f.window->focusWidget(), f.command1());
-        QCOMPARE(seenFrom(box).size(), size_t(0));
+        QCOMPARE(a11y::from(box).size(), size_t(0));
     }
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     f.window->activateWindow();
@@ -1074,15 +1000,11 @@ void TestAccessibleText::clockSpeaksItsTimeOnFocus()
     for (int i = 0; i < ticks; ++i)
         QMetaObject::invokeMethod(f.timer1(), "timeout");
     f.command1()->setFocus(Qt::TabFocusReason);
-    g_seen.clear();
+    a11y::events().clear();
 
     QTest::keyClick(f.command1(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f.picture3());
-    std::vector<Seen> focus;
-    for (const Seen &s : seenFrom(f.picture3())) {
-        if (s.type == QAccessible::Focus)
-            focus.push_back(s);
-    }
+    const std::vector<a11y::Event> focus = a11y::from(f.picture3(), QAccessible::Focus);
     QCOMPARE(focus.size(), size_t(1));
     // A text role: Orca reads a text's text with its name, a label's name alone.
     QCOMPARE(focus[0].role, QAccessible::EditableText);
@@ -1113,7 +1035,7 @@ void TestAccessibleText::clockTicksAreQuiet()
     QMetaObject::invokeMethod(f.timer1(), "timeout");
     (focused ? static_cast<QWidget *>(f.picture3()) : f.text1())->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
-    g_seen.clear();
+    a11y::events().clear();
 
     QAccessibleTextInterface *text = accessible(f.picture3())->textInterface();
     for (int i = 0; i < 61; ++i) {
@@ -1121,7 +1043,7 @@ void TestAccessibleText::clockTicksAreQuiet()
         QCoreApplication::processEvents();
     }
     QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("0:1:2"));
-    for (const Seen &s : g_seen)
+    for (const a11y::Event &s : a11y::events())
         QVERIFY2(s.object != f.picture3(), qPrintable(QString::number(s.type)));
 }
 

@@ -3,7 +3,7 @@
 // cell, as Qt's item views raise it), the focus frame a sighted player sees,
 // and what new rows, a new game, Tab and the mouse do to the current cell.
 
-#include "accessibilityon.h"
+#include "a11yrecorder.h"
 #include "historyboard.h"
 #include "stare1fixture.h"
 
@@ -39,10 +39,10 @@ void playAndReview(Fixture &f, int rows)
 }
 
 // Focus events that name a cell of the board.
-std::vector<SeenEvent> cellFocusEvents(const HistoryBoard *board)
+std::vector<a11y::Event> cellFocusEvents(const HistoryBoard *board)
 {
-    std::vector<SeenEvent> out;
-    for (const SeenEvent &s : seenFrom(board, QAccessible::Focus)) {
+    std::vector<a11y::Event> out;
+    for (const a11y::Event &s : a11y::from(board, QAccessible::Focus)) {
         if (s.child >= 0)
             out.push_back(s);
     }
@@ -94,12 +94,12 @@ private slots:
 
 void TestBoardReview::initTestCase()
 {
-    QVERIFY(switchAccessibilityOn());
+    QVERIFY(a11y::start());
 }
 
 void TestBoardReview::init()
 {
-    seenEvents().clear();
+    a11y::events().clear();
 }
 
 void TestBoardReview::keys_data()
@@ -174,7 +174,7 @@ void TestBoardReview::keys()
     HistoryBoard *board = boardOf(f);
     playAndReview(f, rows);
     QCOMPARE(QApplication::focusWidget(), board);
-    seenEvents().clear();
+    a11y::events().clear();
 
     for (int combined : std::as_const(keys)) {
         const QKeyCombination key = QKeyCombination::fromCombined(combined);
@@ -209,7 +209,7 @@ void TestBoardReview::keys()
 
     // Each move told the reader of the cell it landed on; the last is this one.
     if (cellEvents > 0) {
-        const SeenEvent &last = events.back();
+        const a11y::Event &last = events.back();
         QCOMPARE(last.child, table->indexOfChild(cell));
         QCOMPARE(last.id, QAccessible::uniqueId(cell));
         QCOMPARE(last.role, QAccessible::Cell);
@@ -234,7 +234,7 @@ void TestBoardReview::newRowKeepsCurrentCell()
     QCOMPARE(board->currentColumn(), 1);
     const QRect frameRow = devicePixels(board, board->lineRect(1));
     const QImage before = image(board).copy(frameRow);
-    seenEvents().clear();
+    a11y::events().clear();
 
     // A row printed while the board has the focus.
     static_cast<game::GameWindow &>(*f.window).printPicture1({"4", "4321", "0", "4"});
@@ -242,7 +242,7 @@ void TestBoardReview::newRowKeepsCurrentCell()
     QCOMPARE(board->currentRow(), 1);
     QCOMPARE(board->currentColumn(), 1);
     QVERIFY(cellFocusEvents(board).empty());
-    QVERIFY(seenFrom(board, QAccessible::Focus).empty());
+    QVERIFY(a11y::from(board, QAccessible::Focus).empty());
     QCOMPARE(accessible(board)->focusChild()->text(QAccessible::Name), QStringLiteral("1243"));
     // The frame stays where it was drawn.
     QCOMPARE(image(board).copy(frameRow), before);
@@ -261,7 +261,7 @@ void TestBoardReview::newGameWhileFocused()
     playAndReview(f, 3);
     QTest::keyClick(board, Qt::Key_End);
     QCOMPARE(board->currentRow(), 2);
-    seenEvents().clear();
+    a11y::events().clear();
 
     // The game clears the board while it keeps the focus.
     static_cast<game::GameWindow &>(*f.window).clearPicture1();
@@ -269,7 +269,7 @@ void TestBoardReview::newGameWhileFocused()
     QCOMPARE(board->currentRow(), -1);
     QCOMPARE(board->currentColumn(), -1);
     // The reader's focus, which was on a cell now gone, is put back on the board.
-    const auto focus = seenFrom(board, QAccessible::Focus);
+    const auto focus = a11y::from(board, QAccessible::Focus);
     QCOMPARE(focus.size(), size_t(1));
     QCOMPARE(focus[0].child, -1);
     QCOMPARE(focus[0].role, QAccessible::Table);
@@ -362,10 +362,10 @@ void TestBoardReview::tabStillLeavesTheBoard()
 
     // Back on the board, the reader first hears the table; the current cell
     // is where the review left it.
-    seenEvents().clear();
+    a11y::events().clear();
     QTest::keyClick(f.text1(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), board);
-    const auto focus = seenFrom(board, QAccessible::Focus);
+    const auto focus = a11y::from(board, QAccessible::Focus);
     QCOMPARE(focus.size(), size_t(1));
     QCOMPARE(focus[0].role, QAccessible::Table);
     QCOMPARE(board->currentRow(), 1);

@@ -7,7 +7,7 @@
 // the bridge expects a cell shows up here as a failure instead of a crash of
 // the game. No bus is needed.
 
-#include "accessibilityon.h"
+#include "a11yrecorder.h"
 #include "historyboard.h"
 #include "stare1fixture.h"
 
@@ -253,7 +253,7 @@ private slots:
 
 void TestBoardTable::initTestCase()
 {
-    QVERIFY(switchAccessibilityOn());
+    QVERIFY(a11y::start());
 }
 
 void TestBoardTable::requests_data()
