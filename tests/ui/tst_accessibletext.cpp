@@ -7,6 +7,7 @@
 // caught by an update handler, in place of the platform's bridge.
 
 #include "a11yrecorder.h"
+#include "boxedits.h"
 #include "accessibletext.h"
 #include "clockpanel.h"
 #include "entrybox.h"
@@ -793,12 +794,7 @@ void TestAccessibleText::boxCharactersLieWhereTheyAreDrawn()
 
 void TestAccessibleText::editsTellWhatTheBoxHolds_data()
 {
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<QString>("how");
-    QTest::addColumn<int>("from");
-    QTest::addColumn<int>("to");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("after");
+    addBoxEditColumns();
 
     // "contents" replaces the whole text, as a reader's SetTextContents does.
     QTest::newRow("contents of letters on the empty box")
@@ -848,25 +844,8 @@ void TestAccessibleText::editsTellWhatTheBoxHolds()
     Panel panel{QString()};
     QVERIFY(panel.show(before));
     EntryBox *box = panel.box;
-    QAccessibleInterface *iface = accessible(box);
-    QAccessibleEditableTextInterface *edit = iface->editableTextInterface();
-    QVERIFY(edit);
     a11y::events().clear();
-
-    if (how == u"contents")
-        edit->replaceText(0, iface->textInterface()->characterCount(), text);
-    else if (how == u"insert")
-        edit->insertText(from, text);
-    else if (how == u"replace")
-        edit->replaceText(from, to, text);
-    else if (how == u"delete")
-        edit->deleteText(from, to);
-    else if (how == u"value")
-        iface->setText(QAccessible::Value, text);
-    else {
-        QGuiApplication::clipboard()->setText(text);
-        box->paste();
-    }
+    QVERIFY(editBox(box, how, from, to, text));
 
     QCOMPARE(box->text(), after);
     QString wrong;

@@ -1,5 +1,6 @@
 // The guess entry box: only the ten digits get in, at most four, by any route.
 
+#include "boxedits.h"
 #include "contextmenu.h"
 #include "entrybox.h"
 
@@ -415,12 +416,7 @@ void TestEntryBox::menuUndoRedoKeepDigitsOnly()
 
 void TestEntryBox::textSetOutsideTypingKeepsDigitsOnly_data()
 {
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<QString>("how");
-    QTest::addColumn<int>("from");
-    QTest::addColumn<int>("to");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("after");
+    addBoxEditColumns();
 
     // "insert", "replace" and "delete" are a screen reader's or an automation
     // tool's edits through the accessible editable-text interface; "value" sets
@@ -458,21 +454,7 @@ void TestEntryBox::textSetOutsideTypingKeepsDigitsOnly()
 
     Box b(before, before.size());
     QCOMPARE(b.box->text(), before);
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(b.box);
-    QVERIFY(accessible);
-    QAccessibleEditableTextInterface *edit = accessible->editableTextInterface();
-    QVERIFY(edit);
-
-    if (how == u"insert")
-        edit->insertText(from, text);
-    else if (how == u"replace")
-        edit->replaceText(from, to, text);
-    else if (how == u"delete")
-        edit->deleteText(from, to);
-    else if (how == u"value")
-        accessible->setText(QAccessible::Value, text);
-    else
-        b.box->setText(text);
+    QVERIFY(editBox(b.box, how, from, to, text));
 
     QCOMPARE(b.box->text(), after);
     QVERIFY(holdsDigitsWithCaretInside(b.box));
