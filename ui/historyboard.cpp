@@ -120,25 +120,18 @@ QRect toScreen(const QWidget *widget, const QRect &rect)
 
 QAccessibleInterface *noCellOf(const HistoryBoard *board);
 
-// The table a cell answers Table requests with: one of no rows and no
-// columns, as a cell holds no table. Qt's AT-SPI bridge (6.4 and 6.8) takes
-// Table requests on anything that has a table or a table-cell interface and
-// then calls the table interface, which a bare cell would not have.
-class CellTable final : public QAccessibleTableInterface {
+// A table in which nothing is ever selected and nothing can be: the board's
+// rows are the game's record, and neither the board nor its cells offer a
+// selection. It has no caption or summary object (the caption above the board
+// is the column headers).
+class UnselectableTable : public QAccessibleTableInterface {
 public:
-    explicit CellTable(HistoryBoard *board) : m_board(board) {}
-
     QAccessibleInterface *caption() const override { return nullptr; }
     QAccessibleInterface *summary() const override { return nullptr; }
-    QAccessibleInterface *cellAt(int, int) const override { return noCellOf(m_board); }
     int selectedCellCount() const override { return 0; }
     QList<QAccessibleInterface *> selectedCells() const override { return {}; }
-    QString columnDescription(int) const override { return QString(); }
-    QString rowDescription(int) const override { return QString(); }
     int selectedColumnCount() const override { return 0; }
     int selectedRowCount() const override { return 0; }
-    int columnCount() const override { return 0; }
-    int rowCount() const override { return 0; }
     QList<int> selectedColumns() const override { return {}; }
     QList<int> selectedRows() const override { return {}; }
     bool isColumnSelected(int) const override { return false; }
@@ -147,6 +140,21 @@ public:
     bool selectColumn(int) override { return false; }
     bool unselectRow(int) override { return false; }
     bool unselectColumn(int) override { return false; }
+};
+
+// The table a cell answers Table requests with: one of no rows and no
+// columns, as a cell holds no table. Qt's AT-SPI bridge (6.4 and 6.8) takes
+// Table requests on anything that has a table or a table-cell interface and
+// then calls the table interface, which a bare cell would not have.
+class CellTable final : public UnselectableTable {
+public:
+    explicit CellTable(HistoryBoard *board) : m_board(board) {}
+
+    QAccessibleInterface *cellAt(int, int) const override { return noCellOf(m_board); }
+    QString columnDescription(int) const override { return QString(); }
+    QString rowDescription(int) const override { return QString(); }
+    int columnCount() const override { return 0; }
+    int rowCount() const override { return 0; }
     void modelChange(QAccessibleTableModelChangeEvent *) override {}
 
 private:
@@ -233,7 +241,7 @@ private:
 // The board itself: a table whose children are its cells, row by row, so that
 // child index = row × 4 + column, as Qt's AT-SPI bridge computes it for
 // GetRowColumnExtentsAtIndex. The column headers are the caption's words.
-class BoardAccessible final : public QAccessibleWidget, public QAccessibleTableInterface {
+class BoardAccessible final : public QAccessibleWidget, public UnselectableTable {
 public:
     explicit BoardAccessible(HistoryBoard *board) : QAccessibleWidget(board, QAccessible::Table) {}
 
@@ -310,33 +318,19 @@ public:
         return QAccessibleWidget::focusChild();
     }
 
-    QAccessibleInterface *caption() const override { return nullptr; }
-    QAccessibleInterface *summary() const override { return nullptr; }
     QAccessibleInterface *cellAt(int row, int column) const override
     {
         if (row < 0 || row >= rowCount() || !validColumn(column))
             return noCell();
         return cell(row, column);
     }
-    int selectedCellCount() const override { return 0; }
-    QList<QAccessibleInterface *> selectedCells() const override { return {}; }
     QString columnDescription(int column) const override
     {
         return HistoryBoard::columnHeaders().value(column);
     }
     QString rowDescription(int) const override { return QString(); }
-    int selectedColumnCount() const override { return 0; }
-    int selectedRowCount() const override { return 0; }
     int columnCount() const override { return HistoryBoard::kColumns; }
     int rowCount() const override { return board()->rowCount(); }
-    QList<int> selectedColumns() const override { return {}; }
-    QList<int> selectedRows() const override { return {}; }
-    bool isColumnSelected(int) const override { return false; }
-    bool isRowSelected(int) const override { return false; }
-    bool selectRow(int) override { return false; }
-    bool selectColumn(int) override { return false; }
-    bool unselectRow(int) override { return false; }
-    bool unselectColumn(int) override { return false; }
 
     void modelChange(QAccessibleTableModelChangeEvent *event) override
     {

@@ -28,6 +28,27 @@ inline void addBoxEditColumns()
     QTest::addColumn<QString>("after");
 }
 
+// One row of such a table, fetched in the test function.
+struct BoxEdit {
+    QString before;
+    QString how;
+    int from;
+    int to;
+    QString text;
+    QString after;
+};
+
+inline BoxEdit fetchBoxEdit()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, how);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, text);
+    QFETCH(QString, after);
+    return {before, how, from, to, text, after};
+}
+
 // Makes the edit; false if the box has no editable-text interface to make it with.
 inline bool editBox(EntryBox *box, const QString &how, int from, int to, const QString &text)
 {

@@ -834,12 +834,7 @@ void TestAccessibleText::editsTellWhatTheBoxHolds_data()
 // that, applied to the text before, give the text the box holds.
 void TestAccessibleText::editsTellWhatTheBoxHolds()
 {
-    QFETCH(QString, before);
-    QFETCH(QString, how);
-    QFETCH(int, from);
-    QFETCH(int, to);
-    QFETCH(QString, text);
-    QFETCH(QString, after);
+    const auto [before, how, from, to, text, after] = fetchBoxEdit();
 
     Panel panel{QString()};
     QVERIFY(panel.show(before));

@@ -445,12 +445,7 @@ void TestEntryBox::textSetOutsideTypingKeepsDigitsOnly_data()
 
 void TestEntryBox::textSetOutsideTypingKeepsDigitsOnly()
 {
-    QFETCH(QString, before);
-    QFETCH(QString, how);
-    QFETCH(int, from);
-    QFETCH(int, to);
-    QFETCH(QString, text);
-    QFETCH(QString, after);
+    const auto [before, how, from, to, text, after] = fetchBoxEdit();
 
     Box b(before, before.size());
     QCOMPARE(b.box->text(), before);
