@@ -27,17 +27,17 @@
 namespace {
 
 // Start and end of each blank-separated word of the caption.
-QList<std::pair<int, int>> wordSpans(const QString &row)
+QList<std::pair<int, int>> wordSpans(const QString &text)
 {
     QList<std::pair<int, int>> spans;
     int i = 0;
     while (spans.size() < HistoryBoard::kColumns) {
-        while (i < row.size() && row.at(i).isSpace())
+        while (i < text.size() && text.at(i).isSpace())
             ++i;
-        if (i == row.size())
+        if (i == text.size())
             break;
         const int start = i;
-        while (i < row.size() && !row.at(i).isSpace())
+        while (i < text.size() && !text.at(i).isSpace())
             ++i;
         spans.append({start, i});
     }
@@ -498,11 +498,11 @@ void HistoryBoard::printRow(const game::BoardRow &row)
     std::array<std::size_t, kColumns> starts{};
     const QString text = QString::fromStdString(game::text::printed(row, &starts));
     Row kept;
-    for (int column = 0; column < kColumns; ++column)
+    for (int column = 0; column < kColumns; ++column) {
         kept.fields.append(QString::fromStdString(field(row, column)));
-    // The printed row is ASCII: its byte offsets are its character offsets.
-    for (int i = 0; i < kColumns; ++i)
-        kept.starts[i] = int(starts[i]);
+        // The printed row is ASCII: its byte offsets are its character offsets.
+        kept.starts[column] = int(starts[column]);
+    }
     m_rows.append(kept);
     printLine(text);
 }

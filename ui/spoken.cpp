@@ -66,15 +66,13 @@ QString spokenLine(const QString &line)
     text.reserve(line.size());
     for (qsizetype i = 0; i < line.size(); ++i) {
         const QChar c = line.at(i);
-        if (c == QLatin1Char('>') || c == QChar(0xFF1E)) // '>' or the full-width '＞'
-            text.append(QLatin1Char(' '));
-        else if (c == QLatin1Char('~') || c == QChar(0xFF5E)) // '~' or the full-width '～'
-            text.append(QLatin1Char(' '));
-        else if (isColon(c)
-                 && !(isAsciiDigit(neighbour(line, i, -1)) && isAsciiDigit(neighbour(line, i, +1))))
-            text.append(QLatin1Char(' '));
-        else
-            text.append(c);
+        // '>' and '~' (or their full-width forms) are decoration; a colon too,
+        // unless it stands between the digits of a time.
+        const bool decoration = c == QLatin1Char('>') || c == QChar(0xFF1E)
+            || c == QLatin1Char('~') || c == QChar(0xFF5E)
+            || (isColon(c)
+                && !(isAsciiDigit(neighbour(line, i, -1)) && isAsciiDigit(neighbour(line, i, +1))));
+        text.append(decoration ? QChar(QLatin1Char(' ')) : c);
     }
     return spaceOutFourDigitNumbers(text).simplified();
 }

@@ -132,10 +132,10 @@ def relationships(field):
             for group in field.split(",")]
 
 
-def font_table(spec):
+def font_table(listing):
     """--fonts "pkg=Family,pkg=Family" -> [(pkg, Family), ...] in order."""
     pairs = []
-    for item in spec.split(","):
+    for item in listing.split(","):
         package, _, family = item.partition("=")
         pairs.append((package.strip(), family.strip()))
     return pairs
