@@ -113,9 +113,10 @@ class Session:
         return process
 
     def log_tail(self, name, lines=25):
+        """The last lines of what NAME wrote (all of it for None)."""
         try:
             with open(self.path(name + ".log"), encoding="utf-8", errors="replace") as f:
-                return "".join(f.readlines()[-lines:])
+                return "".join(f.readlines()[-lines:] if lines else f.readlines())
         except OSError:
             return ""
 
@@ -627,7 +628,7 @@ class Game:
             status = self.process.wait(20)
         except subprocess.TimeoutExpired:
             raise Failure("the game did not end after 離開")
-        output = self.session.log_tail("game", 200)
+        output = self.session.log_tail("game", None)
         if status != 0 or SANITIZER_REPORT.search(output):
             raise Failure("the game ended with status %d; its output:\n%s" % (status, output))
         note("離開: the game ended with status 0")
@@ -705,9 +706,7 @@ def measure(session, stack, program, probe_path, scenario, shots):
             time.sleep(settle)
         if scenario == "keypad":
             switch_num_lock_on(session)
-        typed = {"zhuyin": ["1", "2", "3", "4"], "english": ["1", "2", "3", "4"],
-                 "keypad": ["KP_1", "KP_2", "KP_3", "KP_4"], "pending": ["1", "8"]}[scenario]
-        keys(session, *typed)
+        keys(session, *SCENARIO_KEYS[scenario])
         time.sleep(settle)
         screenshot(session, shots, "%s-%s-lineedit" % (stack.qt_module, scenario))
         out["line edit"] = probe.last("line") or ""
@@ -724,9 +723,7 @@ def measure(session, stack, program, probe_path, scenario, shots):
         time.sleep(settle)
     if scenario == "keypad":
         switch_num_lock_on(session)
-    typed = {"zhuyin": ["1", "2", "3", "4"], "english": ["1", "2", "3", "4"],
-             "keypad": ["KP_1", "KP_2", "KP_3", "KP_4"], "pending": ["1", "8"]}[scenario]
-    keys(session, *typed)
+    keys(session, *SCENARIO_KEYS[scenario])
     time.sleep(settle)
     screenshot(session, shots, "%s-%s-typed" % (stack.qt_module, scenario))
     out["box"] = game.text()
@@ -747,6 +744,8 @@ def measure(session, stack, program, probe_path, scenario, shots):
     return out
 
 
+SCENARIO_KEYS = {"zhuyin": ["1", "2", "3", "4"], "english": ["1", "2", "3", "4"],
+                 "keypad": ["KP_1", "KP_2", "KP_3", "KP_4"], "pending": ["1", "8"]}
 SCENARIOS = {
     "zhuyin": "Zhuyin on, types 1234, Tab, Space",
     "english": "Shift (chewing's English mode), types 1234, Tab, Space",
@@ -767,6 +766,9 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
     args = parser.parse_args()
     sys.stdout.reconfigure(errors="backslashreplace")
+    # Stopped from outside (CTest's timeout, Ctrl+C): what was started stops too.
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(number, lambda *_: sys.exit("stopped from outside"))
     for path in filter(None, (args.program, args.probe)):
         if not os.access(path, os.X_OK):
             print("FAILED: %s is not a program" % path)
@@ -833,6 +835,8 @@ def table(args):
             if args.shots:
                 argv += ["--shots", args.shots]
             result = subprocess.run(argv, capture_output=True, text=True)
+            if probe:  # the line edit only shows what typing does
+                title = title.replace(", Tab, Space", "")
             print("%s | %s | %s | %s" % (STACKS[args.stack].name, who, title,
                                          result.stdout.strip().splitlines()[-1:]
                                          or result.stderr.strip()), flush=True)
