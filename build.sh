@@ -31,6 +31,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev qt6-base-private-dev python3-pil
              desktop-file-utils appstream dpkg-dev file lintian locales)
+  # The input-method tests (tests/inputmethod): X, IBus and fcitx5 with Zhuyin, xdotool, AT-SPI.
+  packages+=(xvfb xdotool dbus at-spi2-core python3-gi gir1.2-atspi-2.0 ibus ibus-chewing fcitx5 fcitx5-chewing fcitx5-frontend-qt6)
 fi
 # The Debian 13 pass runs from any other release, in a root that mmdebstrap makes.
 debian13_pass=no

@@ -10,8 +10,10 @@
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QValidator>
 
@@ -28,16 +30,20 @@ bool isDigitsOnly(const QString &text)
         && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// The one guard of the box's text. QLineEdit hands every change of its text to
-// the validator, whatever made it: typing, input methods, paste of any kind, drop,
-// Undo and Redo, the context menu, setText and the accessibility interface (whose
-// insertText and replaceText go through setText). What QLineEdit does with an
-// Invalid answer depends on the path: an edit is taken back, but after Undo, Redo
-// or setText the text is kept as it is. So this validator never answers Invalid:
-// a text that is not 0 to 4 ASCII digits is replaced by the text the box held
-// before the change, which refuses the change whole on every path. Undo and Redo
-// can also leave the caret past the end of the text, where the next insertion
-// would pad the text with spaces; the caret is put back within the text.
+// The last guard of the box's text. QLineEdit hands every change of its text to
+// the validator, whatever made it: typing, paste, drop, Undo and Redo, the context
+// menu, setText and the accessibility interface (whose insertText and replaceText
+// go through setText). What QLineEdit does with an Invalid answer depends on the
+// path: an edit is taken back, but after Undo, Redo or setText the text is kept as
+// it is. So this validator never answers Invalid: a text that is not 0 to 4 ASCII
+// digits is replaced by the text the box held before the change, which refuses
+// the change whole on every path. QLineEdit then tells of a change back to that
+// text, after having told of the refused one; so the pastes a player makes are
+// checked by the box before QLineEdit acts on them, as a screen reader's edits
+// are by the accessible interface, and only changes made from code meet this
+// guard alone. Undo and Redo can also leave the caret past the end of the text,
+// where the next insertion would pad the text with spaces; the caret is put back
+// within the text.
 class DigitsOnly final : public QValidator {
 public:
     using QValidator::QValidator;
@@ -336,6 +342,17 @@ void EntryBox::keyPressEvent(QKeyEvent *event)
 {
     const int code = keyAsciiOf(event);
     if (code < 0) {
+        // Shift+Insert and the other paste keys type no character; QLineEdit pastes
+        // the selection of X11 for Ctrl+Shift+Insert, the clipboard for the others.
+        if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+            const bool x11Selection = event->key() == Qt::Key_Insert
+                && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+            if (!pasteKeepsDigits(x11Selection ? QClipboard::Selection : QClipboard::Clipboard,
+                                  false)) {
+                event->accept();
+                return;
+            }
+        }
         QLineEdit::keyPressEvent(event);
         return;
     }
@@ -353,10 +370,38 @@ void EntryBox::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
+QVariant EntryBox::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // The box composes nothing, as a password field: an input method then leaves
+    // the keys to the box, and Zhuyin's keys 1 to 4 arrive as the digits they are
+    // instead of building syllables that the box would never show. Qt asks again
+    // each time the focus moves into the box.
+    if (query == Qt::ImEnabled)
+        return false;
+    return QLineEdit::inputMethodQuery(query);
+}
+
 void EntryBox::inputMethodEvent(QInputMethodEvent *event)
 {
-    // Nothing an input method composes or commits gets into the box.
+    // An input method that commits text all the same (an on-screen keyboard, an
+    // engine that ignores the answer above) types it: each character goes through
+    // Text1_KeyPress, and those it lets through go in as typed digits do, in place
+    // of the selection and as far as the box has room, in one edit. What the
+    // input method composes, and its requests to replace text around the caret or
+    // to move the caret, change nothing.
     event->accept();
+    if (isReadOnly())
+        return;
+    QString typed;
+    for (QChar c : event->commitString()) {
+        std::int16_t keyAscii = static_cast<std::int16_t>(c.unicode());
+        Text1_KeyPress(keyAscii);
+        if (keyAscii != 0)
+            typed += QChar(static_cast<char16_t>(keyAscii));
+    }
+    typed.truncate(room(true));
+    if (!typed.isEmpty())
+        insert(typed);
 }
 
 void EntryBox::focusInEvent(QFocusEvent *event)
@@ -380,6 +425,17 @@ void EntryBox::focusInEvent(QFocusEvent *event)
 
 void EntryBox::mouseReleaseEvent(QMouseEvent *event)
 {
+    // A middle click pastes the selection of X11 where the press put the caret,
+    // dropping the box's own selection first; when the box would refuse the
+    // paste, the click only drops the selection.
+    if (event->button() == Qt::MiddleButton && !isReadOnly()
+        && QGuiApplication::clipboard()->supportsSelection()
+        && !pasteKeepsDigits(QClipboard::Selection, true)) {
+        m_focusClick = false;
+        deselect();
+        event->accept();
+        return;
+    }
     QLineEdit::mouseReleaseEvent(event);
     // The press placed the caret; a click that brought the focus into the box
     // selects the whole text as Tab does, unless the player dragged a selection.
@@ -390,15 +446,40 @@ void EntryBox::mouseReleaseEvent(QMouseEvent *event)
 
 void EntryBox::contextMenuEvent(QContextMenuEvent *event)
 {
-    // QLineEdit's own menu, shown as QLineEdit shows it.
+    // QLineEdit's own menu, shown as QLineEdit shows it; its Paste goes through
+    // the box's check first.
     QMenu *menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const QString redo = QLineEdit::tr("&Redo");
+    const QString paste = QLineEdit::tr("&Paste");
     for (QAction *action : menu->actions()) {
-        if (action->text().startsWith(redo))
+        if (action->text().startsWith(redo)) {
             connect(action, &QAction::triggered, this, &EntryBox::dropSelectionOutsideText);
+        } else if (action->text().startsWith(paste)) {
+            // Qt connects the entry to paste() by its signature or by its address,
+            // depending on the version: every connection to the box goes.
+            disconnect(action, nullptr, this, nullptr);
+            connect(action, &QAction::triggered, this, [this] {
+                if (pasteKeepsDigits(QClipboard::Clipboard, false))
+                    QLineEdit::paste();
+            });
+        }
     }
     menu->popup(event->globalPos());
+}
+
+bool EntryBox::pasteKeepsDigits(QClipboard::Mode mode, bool dropSelection) const
+{
+    // QLineEdit puts the pasted text in place of the selection and keeps of it what
+    // fits in the room left. The box holds digits, so the paste leaves digits when
+    // what it adds is digits.
+    return isDigitsOnly(QGuiApplication::clipboard()->text(mode).left(room(!dropSelection)));
+}
+
+qsizetype EntryBox::room(bool replacingSelection) const
+{
+    const qsizetype replaced = replacingSelection ? selectedText().size() : 0;
+    return std::max<qsizetype>(0, maxLength() - (text().size() - replaced));
 }
 
 // Redoing the removal of a selection that was made leftwards (Shift+Left, a drag

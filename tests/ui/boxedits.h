@@ -7,13 +7,18 @@
 //               interface, at from (and to)
 //   "value"     the accessible value set
 //   "setText"   the program's own setText
-//   "paste"     QLineEdit's paste of the text from the clipboard
+//   "paste"     the text put on the clipboard, then pasted with Shift+Insert as a
+//               player does
+//   "commit"    an input method's commit of the text, asking to replace the to
+//               characters from the caret's offset from (both 0 for a plain commit)
+//   "preedit"   an input method's composition of the text, committing nothing
 
 #include "entrybox.h"
 
 #include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QString>
 #include <QTest>
 
@@ -70,7 +75,14 @@ inline bool editBox(EntryBox *box, const QString &how, int from, int to, const Q
         box->setText(text);
     else if (how == u"paste") {
         QGuiApplication::clipboard()->setText(text);
-        box->paste();
+        QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (how == u"commit") {
+        QInputMethodEvent event;
+        event.setCommitString(text, from, to);
+        QCoreApplication::sendEvent(box, &event);
+    } else if (how == u"preedit") {
+        QInputMethodEvent event(text, {});
+        QCoreApplication::sendEvent(box, &event);
     } else {
         return false;
     }

@@ -824,10 +824,17 @@ void TestAccessibleText::editsTellWhatTheBoxHolds_data()
     QTest::newRow("value of five digits") << "12" << "value" << 0 << 0 << "12345" << "12";
     QTest::newRow("value of digits") << "12" << "value" << 0 << 0 << "0987" << "0987";
     QTest::newRow("value unchanged") << "12" << "value" << 0 << 0 << "12" << "12";
-    // QLineEdit's own paste, for comparison: it tells of the pasted text first and
-    // takes it back with a second event when the box refuses it.
+    // A player's paste, and an input method's text: the box refuses before
+    // QLineEdit tells of anything, and tells of what it takes.
     QTest::newRow("paste of letters") << "12" << "paste" << 0 << 0 << "ab" << "12";
     QTest::newRow("paste of digits") << "12" << "paste" << 0 << 0 << "34" << "1234";
+    QTest::newRow("commit of digits") << "12" << "commit" << 0 << 0 << "34" << "1234";
+    QTest::newRow("commit of more digits than fit") << "1" << "commit" << 0 << 0 << "23456" << "1234";
+    QTest::newRow("commit of digits among letters") << "" << "commit" << 0 << 0 << "a1b2" << "12";
+    QTest::newRow("commit of full-width digits")
+        << "12" << "commit" << 0 << 0 << QStringLiteral("３４") << "12";
+    QTest::newRow("commit deleting before the caret") << "12" << "commit" << -2 << 2 << "" << "12";
+    QTest::newRow("preedit of Zhuyin") << "12" << "preedit" << 0 << 0 << QStringLiteral("ㄅㄚ") << "12";
 }
 
 // An edit that the box refuses raises no event; an edit it makes raises events
@@ -850,14 +857,6 @@ void TestAccessibleText::editsTellWhatTheBoxHolds()
     for (const a11y::Event &s : a11y::from(box)) {
         if (isTextChange(s.type))
             QVERIFY2(holdsDigitsOnly(s.text), qPrintable(s.text));
-    }
-    if (how == u"paste") {
-        const std::vector<a11y::Event> seen = a11y::from(box);
-        const auto last = std::find_if(seen.rbegin(), seen.rend(),
-                                       [](const a11y::Event &s) { return isTextChange(s.type); });
-        QVERIFY(last != seen.rend());
-        QVERIFY2(after.contains(last->inserted), qPrintable(last->inserted));
-        return;
     }
     if (after == before)
         QCOMPARE(insertedTexts(box), QStringList());

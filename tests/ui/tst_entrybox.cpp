@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <climits>
+
 class TestEntryBox : public QObject {
     Q_OBJECT
 
@@ -23,11 +25,15 @@ private slots:
     void keyAsciiCodes();
     void typedSequenceKeepsDigitsOnly();
     void fifthDigitRefusedByLimit();
-    void inputMethodTextDiscarded_data();
-    void inputMethodTextDiscarded();
+    void inputMethodHostileEvents_data();
+    void inputMethodHostileEvents();
+    void inputMethodQueries_data();
+    void inputMethodQueries();
     void tabIntoBoxSelectsWholeText();
     void shortcutPasteRefused_data();
     void shortcutPasteRefused();
+    void playersPasteTellsOnlyRealChanges_data();
+    void playersPasteTellsOnlyRealChanges();
     void pasteKeepsDigitsOnly_data();
     void pasteKeepsDigitsOnly();
     void dropRefused();
@@ -176,25 +182,143 @@ void TestEntryBox::fifthDigitRefusedByLimit()
     QCOMPARE(b.box->maxLength(), 4);
 }
 
-void TestEntryBox::inputMethodTextDiscarded_data()
+void TestEntryBox::inputMethodHostileEvents_data()
 {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("selectFrom");
+    QTest::addColumn<int>("selectLength");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("preedit");
     QTest::addColumn<QString>("commit");
-    QTest::newRow("chinese") << QStringLiteral("猜數字");
-    QTest::newRow("full-width digits") << QStringLiteral("１２");
-    QTest::newRow("letters") << QStringLiteral("ab");
+    QTest::addColumn<int>("replaceFrom");
+    QTest::addColumn<int>("replaceLength");
+    QTest::addColumn<QList<int>>("attribute"); // type, start, length; or empty
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("caretAfter");
+
+    const QList<int> none;
+    const int selection = QInputMethodEvent::Selection;
+    const int cursor = QInputMethodEvent::Cursor;
+    // The box selects nothing unless selectLength says so; its caret is at the end.
+    QTest::newRow("a digit in place of the selection")
+        << "1234" << 0 << 4 << false << "" << "5" << 0 << 0 << none << "5" << 1;
+    QTest::newRow("digits in place of part of the selection, up to four")
+        << "1234" << 1 << 2 << false << "" << "5678" << 0 << 0 << none << "1564" << 3;
+    QTest::newRow("a letter leaves the selection")
+        << "1234" << 0 << 4 << false << "" << "a" << 0 << 0 << none << "1234" << 4;
+    QTest::newRow("a thousand digits") << "" << 0 << 0 << false << "" << QString(1000, u'7')
+                                      << 0 << 0 << none << "7777" << 4;
+    QTest::newRow("a lone surrogate, a NUL and a BOM")
+        << "12" << 0 << 0 << false << "" << QString(QChar(0xd800)) + QChar(0) + QChar(0xfeff)
+        << 0 << 0 << none << "12" << 2;
+    QTest::newRow("a digit after a surrogate pair")
+        << "12" << 0 << 0 << false << "" << QStringLiteral("𝟙3") << 0 << 0 << none << "123" << 3;
+    QTest::newRow("deleting around the caret")
+        << "1234" << 0 << 0 << false << "" << "" << -2 << 2 << none << "1234" << 4;
+    QTest::newRow("replacing around the caret")
+        << "12" << 0 << 0 << false << "" << "3" << -2 << 2 << none << "123" << 3;
+    QTest::newRow("replacing from far out")
+        << "12" << 0 << 0 << false << "" << "3" << INT_MIN << INT_MAX << none << "123" << 3;
+    QTest::newRow("replacing far past the end")
+        << "12" << 0 << 0 << false << "" << "" << INT_MAX << INT_MAX << none << "12" << 2;
+    QTest::newRow("a selection asked from far out")
+        << "123" << 0 << 0 << false << "" << "" << 0 << 0
+        << QList<int>{selection, INT_MIN, INT_MAX} << "123" << 3;
+    QTest::newRow("a selection asked backwards")
+        << "123" << 0 << 0 << false << "" << "4" << 0 << 0 << QList<int>{selection, 3, -3}
+        << "1234" << 4;
+    QTest::newRow("a preedit caret far out")
+        << "12" << 0 << 0 << false << "ㄅ" << "" << 0 << 0 << QList<int>{cursor, INT_MAX, 1}
+        << "12" << 2;
+    QTest::newRow("a read-only box") << "12" << 0 << 0 << true << "" << "3" << 0 << 0 << none
+                                     << "12" << 2;
 }
 
-void TestEntryBox::inputMethodTextDiscarded()
+// Whatever an input method sends, only the digits of its commit string get in,
+// as typed; what it composes is never shown, and nothing it asks moves the caret.
+void TestEntryBox::inputMethodHostileEvents()
 {
+    QFETCH(QString, before);
+    QFETCH(int, selectFrom);
+    QFETCH(int, selectLength);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, preedit);
     QFETCH(QString, commit);
-    Box b(QStringLiteral("12"), 2);
-    QInputMethodEvent preedit(commit, {});
-    QCoreApplication::sendEvent(b.box, &preedit);
-    QInputMethodEvent event;
-    event.setCommitString(commit);
+    QFETCH(int, replaceFrom);
+    QFETCH(int, replaceLength);
+    QFETCH(QList<int>, attribute);
+    QFETCH(QString, after);
+    QFETCH(int, caretAfter);
+
+    Box b(before, before.size());
+    QVERIFY(b.active);
+    if (selectLength)
+        b.box->setSelection(selectFrom, selectLength);
+    b.box->setReadOnly(readOnly);
+    QSignalSpy changes(b.box, &QLineEdit::textChanged);
+    QList<QInputMethodEvent::Attribute> attributes;
+    if (!attribute.isEmpty()) {
+        attributes.append({QInputMethodEvent::AttributeType(attribute.at(0)), attribute.at(1),
+                           attribute.at(2)});
+    }
+    QInputMethodEvent event(preedit, attributes);
+    event.setCommitString(commit, replaceFrom, replaceLength);
     QCoreApplication::sendEvent(b.box, &event);
-    QCOMPARE(b.box->text(), QStringLiteral("12"));
-    QCOMPARE(b.box->displayText(), QStringLiteral("12"));
+
+    QCOMPARE(b.box->text(), after);
+    QCOMPARE(b.box->displayText(), after);
+    QCOMPARE(b.box->cursorPosition(), caretAfter);
+    QCOMPARE(changes.count(), after == before ? 0 : 1);
+    if (after == before && selectLength)
+        QCOMPARE(b.box->selectedText(), before.mid(selectFrom, selectLength));
+}
+
+void TestEntryBox::inputMethodQueries_data()
+{
+    QTest::addColumn<int>("queries");
+    QTest::addColumn<int>("query");
+    QTest::addColumn<QVariant>("answer");
+    QTest::addColumn<bool>("asPlainLineEdit");
+
+    // What an input method asks when the focus moves into the box, and later. The
+    // box takes no input method, as a password field; everything else is answered
+    // as by a plain line edit holding the same text.
+    QTest::newRow("enabled") << int(Qt::ImEnabled) << int(Qt::ImEnabled) << QVariant(false)
+                             << false;
+    QTest::newRow("enabled among all") << int(Qt::ImQueryAll) << int(Qt::ImEnabled)
+                                       << QVariant(false) << false;
+    QTest::newRow("surrounding text") << int(Qt::ImSurroundingText)
+                                      << int(Qt::ImSurroundingText) << QVariant("12") << true;
+    QTest::newRow("caret") << int(Qt::ImCursorPosition) << int(Qt::ImCursorPosition)
+                           << QVariant(2) << true;
+    QTest::newRow("hints") << int(Qt::ImHints) << int(Qt::ImHints) << QVariant() << true;
+    QTest::newRow("a query that does not exist")
+        << int(0x40000000) << int(0x40000000) << QVariant() << true;
+}
+
+void TestEntryBox::inputMethodQueries()
+{
+    QFETCH(int, queries);
+    QFETCH(int, query);
+    QFETCH(QVariant, answer);
+    QFETCH(bool, asPlainLineEdit);
+
+    Box b(QStringLiteral("12"), 2);
+    QVERIFY(b.active);
+    auto *plain = new QLineEdit(QStringLiteral("12"), &b.window);
+    QInputMethodQueryEvent asked(Qt::InputMethodQueries::fromInt(queries));
+    QCoreApplication::sendEvent(b.box, &asked);
+    QInputMethodQueryEvent plainAsked(Qt::InputMethodQueries::fromInt(queries));
+    QCoreApplication::sendEvent(plain, &plainAsked);
+
+    const QVariant got = asked.value(Qt::InputMethodQuery(query));
+    if (answer.isValid())
+        QCOMPARE(got, answer);
+    if (asPlainLineEdit)
+        QCOMPARE(got, plainAsked.value(Qt::InputMethodQuery(query)));
+    else
+        QVERIFY(got != plainAsked.value(Qt::InputMethodQuery(query)));
+    QCOMPARE(b.box->inputMethodQuery(Qt::InputMethodQuery(query)), got);
 }
 
 void TestEntryBox::tabIntoBoxSelectsWholeText()
@@ -267,6 +391,73 @@ void TestEntryBox::shortcutPasteRefused()
     QCOMPARE(b.box->text(), after);
 }
 
+void TestEntryBox::playersPasteTellsOnlyRealChanges_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("after");
+
+    // The box holds 12, typed, with the caret between the two digits.
+    QTest::newRow("menu, letters") << "menu" << "ab" << "12";
+    QTest::newRow("menu, full-width digits") << "menu" << QStringLiteral("３４") << "12";
+    QTest::newRow("menu, a digit then a letter") << "menu" << "3a" << "12";
+    QTest::newRow("menu, digits") << "menu" << "34" << "1342";
+    QTest::newRow("menu, digits, then letters that do not fit")
+        << "menu" << "34ab" << "1342";
+    QTest::newRow("shift+insert, letters") << "shift+insert" << "x" << "12";
+    QTest::newRow("shift+insert, a digit") << "shift+insert" << "5" << "152";
+}
+
+// A paste the box refuses changes nothing and tells nothing: no signal, the caret
+// where it was, Undo as it was. A paste it takes tells of its change once.
+void TestEntryBox::playersPasteTellsOnlyRealChanges()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, after);
+
+    QWidget window;
+    auto *other = new QLineEdit(&window);
+    auto *box = new EntryBox(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(other);
+    layout->addWidget(box);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(box, "12");
+    QTest::keyClick(box, Qt::Key_Left);
+    QGuiApplication::clipboard()->setText(clipboard);
+    QSignalSpy changed(box, &QLineEdit::textChanged);
+    QSignalSpy edited(box, &QLineEdit::textEdited);
+    QSignalSpy moved(box, &QLineEdit::cursorPositionChanged);
+
+    if (how == u"menu") {
+        QMenu *menu = openContextMenu(box, QPoint(5, 5));
+        QVERIFY(menu);
+        QAction *paste = lineEditEntry(menu, "&Paste");
+        QVERIFY(paste && paste->isEnabled());
+        QVERIFY(clickEntry(menu, paste));
+    } else {
+        QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+    }
+
+    QCOMPARE(box->text(), after);
+    if (after == u"12") {
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(edited.count(), 0);
+        QCOMPARE(moved.count(), 0);
+        QCOMPARE(box->cursorPosition(), 1);
+        QVERIFY(box->isUndoAvailable());
+    } else {
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toString(), after);
+        box->undo();
+        QCOMPARE(box->text(), QStringLiteral("12"));
+    }
+}
+
 void TestEntryBox::pasteKeepsDigitsOnly_data()
 {
     QTest::addColumn<QString>("clipboard");
@@ -285,7 +476,9 @@ void TestEntryBox::pasteKeepsDigitsOnly()
     QFETCH(QString, after);
     QGuiApplication::clipboard()->setText(clipboard);
     Box b(QString(), 0);
-    b.box->paste(); // what the context menu's Paste does
+    // Called from code, past the checks of the player's ways to paste: the
+    // validator alone keeps the text to digits.
+    b.box->paste();
     QCOMPARE(b.box->text(), after);
 }
 
@@ -420,7 +613,8 @@ void TestEntryBox::textSetOutsideTypingKeepsDigitsOnly_data()
 
     // "insert", "replace" and "delete" are a screen reader's or an automation
     // tool's edits through the accessible editable-text interface; "value" sets
-    // its value; "setText" is the program's own.
+    // its value; "setText" is the program's own; "commit" and "preedit" come from
+    // an input method.
     QTest::newRow("insert letters") << "" << "insert" << 0 << 0 << "ab" << "";
     QTest::newRow("insert letters and spaces") << "12" << "insert" << 1 << 1 << "x y!" << "12";
     QTest::newRow("insert a NUL") << "12" << "insert" << 2 << 2 << QString(QChar(0)) << "12";
@@ -441,6 +635,18 @@ void TestEntryBox::textSetOutsideTypingKeepsDigitsOnly_data()
         << "12" << "setText" << 0 << 0 << QStringLiteral("١٢") << "12";
     QTest::newRow("setText digits") << "12" << "setText" << 0 << 0 << "0987" << "0987";
     QTest::newRow("setText empty") << "12" << "setText" << 0 << 0 << "" << "";
+    // An input method's text: its ASCII digits get in as typed ones do.
+    QTest::newRow("commit of digits") << "12" << "commit" << 0 << 0 << "34" << "1234";
+    QTest::newRow("commit of digits beyond four") << "12" << "commit" << 0 << 0 << "345" << "1234";
+    QTest::newRow("commit of digits among other characters")
+        << "" << "commit" << 0 << 0 << QStringLiteral("1 a２3，4") << "134";
+    QTest::newRow("commit of full-width digits")
+        << "12" << "commit" << 0 << 0 << QStringLiteral("３４") << "12";
+    QTest::newRow("commit of Backspace and Enter") << "12" << "commit" << 0 << 0 << "\b\r" << "12";
+    QTest::newRow("commit replacing the digits before the caret")
+        << "12" << "commit" << -2 << 2 << "3" << "123";
+    QTest::newRow("preedit of digits") << "12" << "preedit" << 0 << 0 << "34" << "12";
+    QTest::newRow("preedit of Zhuyin") << "12" << "preedit" << 0 << 0 << QStringLiteral("ㄅㄚ") << "12";
 }
 
 void TestEntryBox::textSetOutsideTypingKeepsDigitsOnly()

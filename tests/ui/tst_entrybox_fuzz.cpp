@@ -2,7 +2,8 @@
 // drag-and-drop and clipboard events, triggers the context menu's actions, edits
 // through the accessibility interface and calls the box from code, in random
 // order. After every step the box must hold 0 to 4 ASCII digits with the caret
-// inside the text.
+// inside the text; after an input method's commit, what typing the commit's
+// digits would have left.
 //
 // The seed and the number of steps are fixed for CI; for a longer run:
 //   ENTRYBOX_FUZZ_SEED=7 ENTRYBOX_FUZZ_STEPS=500000 ./tst_entrybox_fuzz
@@ -23,7 +24,9 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <algorithm>
 #include <deque>
+#include <optional>
 #include <random>
 
 class TestEntryBoxFuzz : public QObject {
@@ -275,7 +278,38 @@ private:
                  .arg(shown(preedit), shown(commit))
                  .arg(from)
                  .arg(replaced));
+        const std::optional<QString> typed = afterTyping(commit);
         QCoreApplication::sendEvent(m_box, &event);
+        if (typed) {
+            QVERIFY2(m_box->text() == *typed,
+                     qPrintable(QStringLiteral("the input method's commit left %1, typing its "
+                                               "digits would have left %2")
+                                    .arg(shown(m_box->text()), shown(*typed))));
+        }
+    }
+
+    // The text the box holds once the ASCII digits of the text are typed: in place
+    // of the selection, as far as the box has room. Nothing when the selection
+    // reaches outside the text (see EntryBox::dropSelectionOutsideText), where
+    // QLineEdit's own typing is no model.
+    std::optional<QString> afterTyping(const QString &typedText) const
+    {
+        QString digits;
+        for (QChar c : typedText)
+            if (c >= u'0' && c <= u'9')
+                digits += c;
+        QString text = m_box->text();
+        if (digits.isEmpty())
+            return text;
+        int at = m_box->cursorPosition();
+        if (m_box->hasSelectedText()) {
+            if (m_box->selectionStart() < 0 || m_box->selectionEnd() > text.size())
+                return std::nullopt;
+            at = m_box->selectionStart();
+            text.remove(at, m_box->selectionEnd() - at);
+        }
+        text.insert(at, digits.left(std::max<qsizetype>(0, 4 - text.size())));
+        return text;
     }
 
     void paste()
@@ -521,7 +555,10 @@ void TestEntryBoxFuzz::randomEventsKeepFourDigitsAtMost()
     for (quint64 step = 1; step <= steps; ++step) {
         driver.step();
         if (QTest::currentTestFailed()) {
-            qWarning("seed %llu, step %llu", seed, step);
+            QString report = QStringLiteral("seed %1, step %2; the last steps:").arg(seed).arg(step);
+            for (const QString &line : driver.recent())
+                report += QStringLiteral("\n  ") + line;
+            qWarning("%s", qPrintable(report));
             return;
         }
         const QString text = driver.box()->text();
