@@ -42,7 +42,7 @@ struct Event {
     int firstRow = -1;
     int lastRow = -1;
 
-    // Text changes
+    // Text changes, and where a caret event puts the caret
     int position = -1;
     QString removed;
     QString inserted;
@@ -86,6 +86,9 @@ inline void record(QAccessibleEvent *event)
         e.lastRow = change->lastRow();
         break;
     }
+    case QAccessible::TextCaretMoved:
+        e.position = static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition();
+        break;
     case QAccessible::TextInserted: {
         auto *change = static_cast<QAccessibleTextInsertEvent *>(event);
         e.position = change->changePosition();

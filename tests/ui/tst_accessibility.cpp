@@ -11,6 +11,7 @@
 #include "stare1fixture.h"
 
 #include <QAccessible>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QTest>
 
@@ -286,17 +287,35 @@ void TestAccessibility::clockIsReadOnlyText()
     f.action("NEWGAME")->trigger();
     for (int i = 0; i < 65; ++i)
         QMetaObject::invokeMethod(f.timer1(), "timeout");
-    QCOMPARE(text->characterCount(), 5);
-    QCOMPARE(text->text(0, 5), QStringLiteral("0:1:5"));
+    // The panel shows 0:1:5; a reader gets the time in words.
+    QCOMPARE(f.picture3()->lines(), QStringList{QStringLiteral("\t0:1:5")});
+    QCOMPARE(text->characterCount(), 6);
+    QCOMPARE(text->text(0, 6), QStringLiteral("0時1分5秒"));
     QCOMPARE(text->text(2, 3), QStringLiteral("1"));
+    QCOMPARE(clock->text(QAccessible::Value), QStringLiteral("0時1分5秒"));
 
-    // The characters stand where the time is drawn, after the tab.
+    // The characters stand where the time is drawn, after the tab, left to
+    // right; 時 and 分 where the colons are, 秒 just after the last digit.
     const QRect panel(f.picture3()->mapToGlobal(QPoint(0, 0)), f.picture3()->size());
     const QRect first = text->characterRect(0);
     QVERIFY(panel.contains(first));
     QVERIFY(first.left() >= panel.left() + int(f.picture3()->tabStop()));
-    QVERIFY(text->characterRect(1).left() >= first.right());
-    QCOMPARE(text->offsetAtPoint(text->characterRect(3).center()), 3);
+    for (int i = 1; i < 6; ++i) {
+        const QRect r = text->characterRect(i);
+        QVERIFY2(panel.contains(r), qPrintable(QString::number(i)));
+        QVERIFY2(r.left() >= text->characterRect(i - 1).right(), qPrintable(QString::number(i)));
+        QCOMPARE(r.top(), first.top());
+        QCOMPARE(text->offsetAtPoint(r.center()), i);
+    }
+    // Within a pixel of where the text before it ends.
+    const QFontMetricsF metrics(f.picture3()->font());
+    const auto after = [&](const char *shown) {
+        return first.left() + metrics.horizontalAdvance(QString::fromLatin1(shown));
+    };
+    QVERIFY(qAbs(text->characterRect(1).left() - after("0")) <= 1);
+    QVERIFY(qAbs(text->characterRect(3).left() - after("0:1")) <= 1);
+    QVERIFY(qAbs(text->characterRect(5).left() - after("0:1:5")) <= 1);
+    QVERIFY(text->characterRect(6).isEmpty());
     QCOMPARE(text->offsetAtPoint(panel.topLeft()), -1);
 
     f.action("NEWGAME")->trigger();
