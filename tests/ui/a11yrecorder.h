@@ -32,6 +32,7 @@ struct Event {
     QString description;
     QString value;
     QString text;  // the whole text, when the interface has a text interface
+    bool focused = false;  // whether the interface said it had the focus
 
     QPointer<QWidget> focus;  // the focus widget when the event was raised
 
@@ -70,6 +71,7 @@ inline void record(QAccessibleEvent *event)
         e.name = iface->text(QAccessible::Name);
         e.description = iface->text(QAccessible::Description);
         e.value = iface->text(QAccessible::Value);
+        e.focused = iface->state().focused;
         if (QAccessibleTextInterface *text = iface->textInterface())
             e.text = text->text(0, text->characterCount());
     }
