@@ -5,6 +5,8 @@
 # QT_SCALE_FACTOR set, then runs screen_places.py.
 #   tests/manual/screen-places.sh [PROGRAM] [SCALE]   (default: build/ui/guessnumber 1)
 # Screenshots with the rectangles drawn in red go to $OUT (default /tmp/screen-places).
+# Other ways to scale: QT_SCREEN_SCALE_FACTORS=2 in the environment, or XFT_DPI=192
+# (the X resource Xft.dpi, as a desktop at 200 % sets it).
 # Needs Debian's xvfb, x11-utils, xdotool, openbox, imagemagick, dbus-x11,
 # at-spi2-core, python3-gi, gir1.2-atspi-2.0 and python3-pil.
 set -u
@@ -28,6 +30,8 @@ DISPLAY=:$n PROGRAM=$program HERE=$here QT_SCALE_FACTOR=$scale dbus-run-session 
   sleep 1
   openbox >/dev/null 2>&1 & wm=$!
   sleep 0.5
+  # Once a client holds the display (the server forgets its resources when the last one leaves).
+  [[ -n ${XFT_DPI:-} ]] && echo "Xft.dpi: $XFT_DPI" | xrdb -nocpp -merge
   "$PROGRAM" >/dev/null 2>&1 & app=$!
   /usr/bin/python3 "$HERE/screen_places.py"; status=$?
   kill $app $wm $bus 2>/dev/null
