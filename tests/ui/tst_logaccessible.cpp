@@ -60,6 +60,7 @@ private slots:
     void lineAddedWithoutFocusIsOnlyAnnounced();
     void linesReadInThePlainForm_data();
     void linesReadInThePlainForm();
+    void placesInTheLogAsAttributes();
 };
 
 void TestLogAccessible::initTestCase()
@@ -398,6 +399,41 @@ void TestLogAccessible::linesReadInThePlainForm()
     QCOMPARE(list->child(row)->text(QAccessible::Name), read);
     QCOMPARE(list->tableInterface()->cellAt(row, 0)->text(QAccessible::Name), read);
     QCOMPARE(list->focusChild()->text(QAccessible::Name), read);
+}
+
+// How many lines the log holds, and where a line stands among them, given as
+// the object attributes setsize and posinset (counted from 1): Orca 48 counts
+// from them, where it would otherwise count the lines in view. Qt 6.8 puts
+// them on the bus; earlier versions have no attributes interface.
+void TestLogAccessible::placesInTheLogAsAttributes()
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    QSKIP("Qt before 6.8 has no accessible attributes");
+#else
+    Log log(kLong);
+    QVERIFY(log.show());
+    const auto attributes = [](QAccessibleInterface *iface) {
+        QAccessibleAttributesInterface *a = iface ? iface->attributesInterface() : nullptr;
+        if (!a || !a->attributeKeys().contains(QAccessible::Attribute::Custom))
+            return QHash<QString, QString>();
+        return a->attributeValue(QAccessible::Attribute::Custom).value<QHash<QString, QString>>();
+    };
+    const QString size = QString::number(kLong);
+    QAccessibleInterface *list = log.iface();
+    QCOMPARE(attributes(list), (QHash<QString, QString>{{"setsize", size}}));
+    for (int row : {0, 10, kLong - 1}) {
+        QAccessibleInterface *line = list->child(row);
+        QVERIFY(line);
+        QCOMPARE(attributes(line), (QHash<QString, QString>{{"setsize", size},
+                                                            {"posinset", QString::number(row + 1)}}));
+        QVERIFY(!line->attributesInterface()->attributeValue(QAccessible::Attribute::Level).isValid());
+    }
+    // A line added: the count follows; no line, no place.
+    log.view->appendLine(QStringLiteral(" 警告 : > 你必須輸入四碼才行"));
+    QCOMPARE(attributes(list).value("setsize"), QString::number(kLong + 1));
+    QCOMPARE(attributes(list->child(kLong)).value("posinset"), QString::number(kLong + 1));
+    QCOMPARE(attributes(list->tableInterface()->cellAt(INT_MAX, 0)), (QHash<QString, QString>()));
+#endif
 }
 
 QTEST_MAIN(TestLogAccessible)
