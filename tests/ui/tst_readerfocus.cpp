@@ -151,12 +151,14 @@ void TestReaderFocus::menusHoldTheKeyboard_data()
     QTest::newRow("entry box") << "Text1";
     QTest::newRow("clock") << "Picture3";
     QTest::newRow("log") << "List1";
+    QTest::newRow("OK button") << "Command1";
 }
 
 // F10 opens the Game menu, Right moves to the Help menu, two Escapes close the
-// menus: while a menu is open the control under it says it has no focus, and
-// every focus event the toolkit raises about it meanwhile finds it so; the
-// last word is the highlighted item. Closed, the control has the focus again.
+// menus: while a menu is open the control under it says it has no focus (the
+// toolkit's own button excepted), and readers are told of no focus but the
+// menus'; the last word is the highlighted item. Closed, the control has the
+// focus again and readers are told so.
 void TestReaderFocus::menusHoldTheKeyboard()
 {
     QFETCH(QString, control);
@@ -178,18 +180,25 @@ void TestReaderFocus::menusHoldTheKeyboard()
     auto *game = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QVERIFY(game);
     QCOMPARE(QApplication::focusWidget(), target);
-    QVERIFY(!iface->state().focused);
-    QVERIFY(!iface->focusChild()->state().focused);
+    const bool ours = control != u"Command1";
+    if (ours) {
+        QVERIFY(!iface->state().focused);
+        QVERIFY(!iface->focusChild()->state().focused);
+    }
 
     QTest::keyClick(game, Qt::Key_Right);
     settle();
     auto *help = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QVERIFY(help && help != game);
     QCOMPARE(QApplication::focusWidget(), target);
-    QVERIFY(!iface->state().focused);
+    if (ours)
+        QVERIFY(!iface->state().focused);
+    // The toolkit gave the control the focus again on the way; readers were
+    // told of the menus alone (the menu bar's items and the menus' items).
+    QObject *bar = f.window->menuBar();
     for (const a11y::Event &e : a11y::focusEvents()) {
-        if (e.object == target)
-            QVERIFY2(!e.focused, qPrintable(QStringLiteral("%1 child %2").arg(e.name).arg(e.child)));
+        QVERIFY2(e.object == game || e.object == help || e.object == bar,
+                 qPrintable(QStringLiteral("%1 child %2").arg(e.name).arg(e.child)));
     }
     QCOMPARE(a11y::focusEvents().back().object.data(), static_cast<QObject *>(help));
     QVERIFY(a11y::focusEvents().back().focused);
