@@ -14,7 +14,11 @@ QAccessible::UpdateHandler g_before = nullptr;
 bool g_holding = false;
 
 // Every event passes here while holding: the ones kept back stop; the others
-// go on as if nothing stood in between.
+// go on as if nothing stood in between. (Handed on through the toolkit once
+// more, a table-model event is given to its table's modelChange() a second
+// time; the program's two tables, the board and the log, only drop the
+// objects of rows that are gone, which a second time finds none of. Nothing
+// else changes tables while a menu is open.)
 void filter(QAccessibleEvent *event)
 {
     if (keptBack(event))
