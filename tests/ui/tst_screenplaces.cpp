@@ -288,7 +288,15 @@ void TestScreenPlaces::cleanupTestCase()
 {
     m_box.reset();
     m_game.reset();
+    // Both ends closed and the server gone before the program ends: left to
+    // the exit, QtDBus's thread may still be handling the server's connection
+    // while it is torn down (and abort the run).
+    const QString caller = m_caller.name();
+    m_caller = QDBusConnection(QString());
+    QDBusConnection::disconnectFromPeer(caller);
     QDBusConnection::disconnectFromPeer(QStringLiteral("a11y"));
+    delete m_server;
+    m_server = nullptr;
     delete m_bridge;
 }
 
