@@ -6,7 +6,7 @@
 #   tests/manual/screen-places.sh [PROGRAM] [SCALE]   (default: build/ui/guessnumber 1)
 # Screenshots with the rectangles drawn in red go to $OUT (default /tmp/screen-places).
 # Other ways to scale: QT_SCREEN_SCALE_FACTORS=2 in the environment, or XFT_DPI=192
-# (the X resource Xft.dpi, as a desktop at 200 % sets it).
+# (the X resource Xft.dpi, as a desktop at 200 % sets it; needs x11-xserver-utils).
 # Needs Debian's xvfb, x11-utils, xdotool, openbox, imagemagick, dbus-x11,
 # at-spi2-core, python3-gi, gir1.2-atspi-2.0 and python3-pil.
 set -u
