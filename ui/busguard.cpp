@@ -1,5 +1,7 @@
 #include "busguard.h"
 
+#include "devicepixels.h"
+
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -12,6 +14,8 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace ui {
 
@@ -64,6 +68,95 @@ QString propertyKey(const QString &interface, const QString &property)
 bool publishes(const QString &xml, const QString &interface)
 {
     return xml.contains(QLatin1String("<interface name=\"") + interface + QLatin1String("\">"));
+}
+
+const QString kComponent = QStringLiteral("org.a11y.atspi.Component");
+const QString kText = QStringLiteral("org.a11y.atspi.Text");
+
+// AT-SPI's coordinate types: places on the screen, or relative to the top-left
+// corner of the object's window or of its parent.
+constexpr uint kScreen = 0;
+constexpr uint kWindow = 1;
+constexpr uint kParent = 2;
+
+int clampToInt(qint64 value)
+{
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max()));
+}
+
+// The object that places of the given type are relative to, found as Qt's
+// bridge (6.8) finds it: none for the screen; for the window, the nearest
+// window or dialog above, or the top object below the application; the parent.
+QAccessibleInterface *relativeTo(QAccessibleInterface *object, uint type)
+{
+    if (type == kParent)
+        return object->parent();
+    if (type != kWindow)
+        return nullptr;
+    QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+    QAccessibleInterface *window = object;
+    for (int depth = 0; window && depth < 64; ++depth) {
+        const QAccessible::Role role = window->role();
+        QAccessibleInterface *up = window->parent();
+        if (role == QAccessible::Window || role == QAccessible::Dialog || up == application)
+            return window;
+        window = up;
+    }
+    return nullptr;
+}
+
+// A rectangle of an object in the toolkit's coordinates, in the screen's
+// device pixels.
+QRect onScreen(QAccessibleInterface *object, const QRect &rect)
+{
+    return devicepixels::toDevice(rect, object->window());
+}
+
+// The top-left corner that places of the given type are relative to, in
+// device pixels.
+QPoint originFor(QAccessibleInterface *object, uint type)
+{
+    QAccessibleInterface *upper = relativeTo(object, type);
+    return upper ? onScreen(upper, upper->rect()).topLeft() : QPoint();
+}
+
+// A rectangle of an object, as a client asked for it: in device pixels,
+// relative to the corner of the coordinate type. Nowhere stays nowhere.
+QRect place(QAccessibleInterface *object, const QRect &rect, uint type)
+{
+    if (rect.isNull())
+        return QRect();
+    const QRect device = onScreen(object, rect);
+    const QPoint origin = originFor(object, type);
+    return QRect(clampToInt(qint64(device.x()) - origin.x()),
+                 clampToInt(qint64(device.y()) - origin.y()), device.width(), device.height());
+}
+
+// A point a client sent, relative to the corner of the coordinate type, on
+// the screen in device pixels.
+QPoint devicePoint(QAccessibleInterface *object, int x, int y, uint type)
+{
+    const QPoint origin = originFor(object, type);
+    return QPoint(clampToInt(qint64(x) + origin.x()), clampToInt(qint64(y) + origin.y()));
+}
+
+// The characters from start up to end (-1: the end of the text), both kept in
+// the text, in the toolkit's coordinates; nothing for an empty range.
+QRect rangeRect(QAccessibleTextInterface *text, int start, int end)
+{
+    const int count = std::max(0, text->characterCount());
+    const int from = std::clamp(start, 0, count);
+    const int to = end == -1 ? count : std::clamp(end, 0, count);
+    QRect range;
+    for (int i = from; i < to; ++i)
+        range |= text->characterRect(i);
+    return range;
+}
+
+QVariantList corners(const QRect &rect)
+{
+    return {rect.x(), rect.y(), rect.width(), rect.height()};
 }
 
 // The accessible object a path of the tree names, as the bridge finds it.
@@ -158,6 +251,10 @@ bool BusGuard::handleMessage(const QDBusMessage &message, const QDBusConnection 
                                         qDBusRegisterMetaType<QList<TextRange>>(), true);
         Q_UNUSED(registered);
         connection.send(message.createReply(QVariant::fromValue(QList<TextRange>())));
+        return true;
+    }
+    if (verdict == Verdict::AnswerPlace) {
+        connection.send(message.createReply(std::exchange(m_answer, {})));
         return true;
     }
     if (verdict == Verdict::Refuse) {
@@ -261,26 +358,85 @@ BusGuard::Verdict BusGuard::vet(QDBusMessage &message)
     if (interface == kAtspi + QLatin1String("Text") && member == QLatin1String("GetBoundedRanges"))
         return Verdict::AnswerEmpty;
     clampCounts(message, interface, member);
-    return Verdict::Pass;
+    return vetPlace(message, interface, member);
+}
+
+BusGuard::Verdict BusGuard::vetPlace(QDBusMessage &message, const QString &interface,
+                                     const QString &member)
+{
+    const bool component = interface == kComponent;
+    const bool text = interface == kText;
+    const bool size = component && member == QLatin1String("GetSize");
+    const bool extents = (component
+                          && (member == QLatin1String("GetExtents")
+                              || member == QLatin1String("GetPosition")))
+        || (text
+            && (member == QLatin1String("GetCharacterExtents")
+                || member == QLatin1String("GetRangeExtents")));
+    const bool point = (component
+                        && (member == QLatin1String("Contains")
+                            || member == QLatin1String("GetAccessibleAtPoint")))
+        || (text && member == QLatin1String("GetOffsetAtPoint"));
+    if (!size && !extents && !point)
+        return Verdict::Pass;
+
+    // The arguments are those the method takes (vet() checked them), the
+    // coordinate type last.
+    QList<QVariant> args = message.arguments();
+    const uint type = size ? kScreen : args.constLast().toUInt();
+    if (type != kScreen && type != kWindow && type != kParent)
+        return Verdict::Refuse;
+    // An object the bridge does not know, it refuses itself.
+    QAccessibleInterface *object = objectAt(message.path());
+    if (!object || !object->isValid())
+        return Verdict::Pass;
+    QAccessibleTextInterface *characters = object->textInterface();
+    if (text && !characters)
+        return Verdict::Pass;
+
+    if (point) {
+        const QPoint device = devicePoint(object, args.at(0).toInt(), args.at(1).toInt(), type);
+        if (member == QLatin1String("Contains")) {
+            m_answer = {place(object, object->rect(), kScreen).contains(device)};
+            return Verdict::AnswerPlace;
+        }
+        // The bridge looks for the object or the character there, given the
+        // point on the screen in its own coordinates.
+        const QPoint at = devicepixels::fromDevice(device, object->window());
+        args[0] = at.x();
+        args[1] = at.y();
+        args[2] = kScreen;
+        message.setArguments(args);
+        return Verdict::Pass;
+    }
+
+    if (size) {
+        const QRect whole = place(object, object->rect(), kScreen);
+        m_answer = {whole.width(), whole.height()};
+        return Verdict::AnswerPlace;
+    }
+    if (member == QLatin1String("GetExtents")) {
+        m_answer = {QVariant::fromValue(place(object, object->rect(), type))};
+    } else if (member == QLatin1String("GetPosition")) {
+        const QRect whole = place(object, object->rect(), type);
+        m_answer = {whole.x(), whole.y()};
+    } else if (member == QLatin1String("GetCharacterExtents")) {
+        m_answer = corners(place(object, characters->characterRect(args.at(0).toInt()), type));
+    } else {
+        // As the bridge answers an empty range.
+        const QRect range = rangeRect(characters, args.at(0).toInt(), args.at(1).toInt());
+        m_answer = range.isNull() ? QVariantList{-1, -1, 0, 0} : corners(place(object, range, type));
+    }
+    return Verdict::AnswerPlace;
 }
 
 void BusGuard::clampCounts(QDBusMessage &message, const QString &interface,
                            const QString &member) const
 {
     QList<QVariant> args = message.arguments();
-    if (interface == kAtspi + QLatin1String("Text") && member == QLatin1String("GetRangeExtents")) {
-        // The bridge joins the rectangle of every offset from start to end, one
-        // at a time: keep the range within the text.
-        QAccessibleInterface *object = objectAt(message.path());
-        QAccessibleTextInterface *text = object ? object->textInterface() : nullptr;
-        const int count = text ? std::max(0, text->characterCount()) : 0;
-        const int start = args.at(0).toInt();
-        const int end = args.at(1).toInt();
-        args[0] = std::clamp(start, 0, count);
-        if (end != -1)  // -1 stands for the end of the text
-            args[1] = std::clamp(end, 0, count);
-        message.setArguments(args);
-    } else if (interface == kAtspi + QLatin1String("EditableText")
+    // (Text.GetRangeExtents, whose range the bridge would walk one offset at a
+    // time however long, the guard answers itself: vetPlace().)
+    if (interface == kAtspi + QLatin1String("EditableText")
                && member == QLatin1String("InsertText")) {
         // The bridge sizes the text to the length given before inserting it,
         // padding it with whatever memory holds: insert the text that was sent.

@@ -15,12 +15,21 @@
 // put on the bus) the guard answers itself, with the same empty list. The program's own
 // accessible interfaces still check every value they are given; the guard only
 // keeps the bridge from failing before they are asked.
+//
+// Places on the screen it answers itself, for every object, ours and the
+// toolkit's alike: the bridge gives them in the toolkit's device-independent
+// pixels, half the screen's at a scale factor of 2, and the guard gives them in
+// the screen's pixels (devicepixels.h). Extents of objects, characters and
+// ranges are worked out from the objects; a point a client sends (to find the
+// object or the character there) is turned into the toolkit's coordinates
+// before the bridge looks.
 
 #include <QDBusVirtualObject>
 #include <QHash>
 #include <QSet>
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 
 class QDBusMessage;
 
@@ -40,8 +49,9 @@ public:
     // The guard in front of bridge, which must be a QDBusVirtualObject.
     explicit BusGuard(QDBusVirtualObject *bridge, QObject *parent = nullptr);
 
-    // What the guard does with a request.
-    enum class Verdict { Pass, Refuse, AnswerEmpty };
+    // What the guard does with a request: pass it on (perhaps narrowed), refuse
+    // it, answer with an empty list, or answer where something is on the screen.
+    enum class Verdict { Pass, Refuse, AnswerEmpty, AnswerPlace };
     // Checks the request, and may narrow its counts in place (message shares its
     // data with the copy it was taken from). Public for the tests.
     Verdict vet(QDBusMessage &message);
@@ -54,12 +64,18 @@ private:
     // description of an object, those not read before.
     void learn(const QString &xml);
     void clampCounts(QDBusMessage &message, const QString &interface, const QString &method) const;
+    // For a request about places on the screen: AnswerPlace when the guard
+    // answers it, Refuse for a coordinate type that does not exist, Pass
+    // (points given in the toolkit's coordinates) otherwise.
+    Verdict vetPlace(QDBusMessage &message, const QString &interface, const QString &method);
 
     QPointer<QDBusVirtualObject> m_bridge;
     // "interface.method" -> input signature and "interface:Property" -> "r" or
     // "rw", as the bridge publishes them.
     QHash<QString, QString> m_signatures;
     QSet<QString> m_interfacesRead;
+    // The answer vet() worked out for AnswerPlace.
+    QVariantList m_answer;
 };
 
 } // namespace ui

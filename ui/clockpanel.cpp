@@ -5,12 +5,45 @@
 #include "accessiblefactory.h"
 #include "accessibletext.h"
 #include "modal.h"
+#include "spoken.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 
+#include <utility>
+
 namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The time as a reader gets it, and for each of its characters the character
+// of the time on screen it stands for: a digit for the same digit, 時 and 分
+// for the colons. 秒, which nothing on screen stands for, stands after the
+// last digit (the length of the time shown).
+struct ReaderTime {
+    QString text;
+    QList<int> shownAt;
+};
+
+ReaderTime readerTime(const QString &shown)
+{
+    ReaderTime time{ui::spokenTime(shown), {}};
+    int next = 0;
+    for (QChar c : std::as_const(time.text)) {
+        const bool digit = isAsciiDigit(c);
+        while (next < shown.size() && isAsciiDigit(shown.at(next)) != digit)
+            ++next;
+        time.shownAt.append(next);
+        if (next < shown.size())
+            ++next;
+    }
+    return time;
+}
 
 // The panel as a read-only text: Orca speaks the text of a text control with its
 // name when it takes the focus and on where-am-I, while for a label with a name
@@ -36,13 +69,14 @@ public:
     {
         QAccessible::State state = QAccessibleWidget::state();
         state.readOnly = true;
+        state.focused = ui::hasKeyboardFocus(clock());
         return state;
     }
 
     QString text(QAccessible::Text type) const override
     {
         if (type == QAccessible::Value)
-            return clock()->shownTime();
+            return time();
         return QAccessibleWidget::text(type);
     }
 
@@ -57,41 +91,47 @@ public:
 
     QString text(int startOffset, int endOffset) const override
     {
-        return ui::accessibletext::slice(clock()->shownTime(), startOffset, endOffset);
+        return ui::accessibletext::slice(time(), startOffset, endOffset);
     }
-    int characterCount() const override { return int(clock()->shownTime().size()); }
+    int characterCount() const override { return int(time().size()); }
 
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
                          int *endOffset) const override
     {
-        return ui::accessibletext::textAtOffset(clock()->shownTime(), offset, 0, boundary,
-                                                startOffset, endOffset);
+        return ui::accessibletext::textAtOffset(time(), offset, 0, boundary, startOffset,
+                                                endOffset);
     }
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
                              int *endOffset) const override
     {
-        return ui::accessibletext::textBeforeOffset(clock()->shownTime(), offset, 0, boundary,
-                                                    startOffset, endOffset);
+        return ui::accessibletext::textBeforeOffset(time(), offset, 0, boundary, startOffset,
+                                                    endOffset);
     }
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
                             int *endOffset) const override
     {
-        return ui::accessibletext::textAfterOffset(clock()->shownTime(), offset, 0, boundary,
-                                                   startOffset, endOffset);
+        return ui::accessibletext::textAfterOffset(time(), offset, 0, boundary, startOffset,
+                                                   endOffset);
     }
 
+    // Where the character of the time on screen that a reader's character
+    // stands for is drawn; 秒 lies just after the time, as wide as a digit.
     QRect characterRect(int offset) const override
     {
-        const QString time = clock()->shownTime();
-        if (offset < 0 || offset >= time.size())
+        const QString shown = clock()->shownTime();
+        const ReaderTime reader = readerTime(shown);
+        if (offset < 0 || offset >= reader.text.size())
             return QRect();
+        const int at = reader.shownAt.at(offset);
         const QFontMetricsF metrics(clock()->font());
         const QPointF origin = clock()->timeOrigin();
-        const QRectF local(origin.x() + metrics.horizontalAdvance(time.left(offset)), origin.y(),
-                           metrics.horizontalAdvance(time.at(offset)), clock()->lineHeight());
-        const QRect shown = local.toAlignedRect().intersected(clock()->contentsRect());
-        return shown.isEmpty() ? QRect()
-                               : QRect(clock()->mapToGlobal(shown.topLeft()), shown.size());
+        const qreal width = at < shown.size() ? metrics.horizontalAdvance(shown.at(at))
+                                              : metrics.horizontalAdvance(QLatin1Char('0'));
+        const QRectF local(origin.x() + metrics.horizontalAdvance(shown.left(at)), origin.y(),
+                           width, clock()->lineHeight());
+        const QRect drawn = local.toAlignedRect().intersected(clock()->contentsRect());
+        return drawn.isEmpty() ? QRect()
+                               : QRect(clock()->mapToGlobal(drawn.topLeft()), drawn.size());
     }
     int offsetAtPoint(const QPoint &point) const override
     {
@@ -121,6 +161,9 @@ public:
         *endOffset = characterCount();
         return QString();
     }
+
+private:
+    QString time() const { return ui::spokenTime(clock()->shownTime()); }
 };
 
 } // namespace
@@ -147,4 +190,38 @@ QPointF ClockPanel::timeOrigin() const
 {
     const QRect area = contentsRect();
     return QPointF(area.left() + (lines().isEmpty() ? 0 : tabStop()), area.top());
+}
+
+void ClockPanel::linesChanged()
+{
+    // A tick clears the panel and prints the new time, one after the other:
+    // readers are told once both are done.
+    if (!m_tellQueued && QAccessible::isActive() && ui::hasKeyboardFocus(this)) {
+        m_tellQueued = true;
+        QMetaObject::invokeMethod(this, &ClockPanel::tellTimeChanged, Qt::QueuedConnection);
+    }
+}
+
+void ClockPanel::focusInEvent(QFocusEvent *event)
+{
+    // Taking the focus, the panel is read whole: the time read then is the one told.
+    m_timeTold = shownTime();
+    PrintArea::focusInEvent(event);
+}
+
+void ClockPanel::tellTimeChanged()
+{
+    m_tellQueued = false;
+    if (shownTime() == m_timeTold || !QAccessible::isActive() || !ui::hasKeyboardFocus(this))
+        return;
+    m_timeTold = shownTime();
+    // No text-change event: for a text control with the focus, readers speak
+    // inserted text in some cases (after a Ctrl key, one character at a time),
+    // and a time spoken every second would talk over the game. Readers take
+    // a caret event at the place they last saw the caret in (the panel's is
+    // always at 0) for nothing to say; it is still an event of the panel, and
+    // Orca (43) keeps the text it read for where-am-I until the next event it
+    // handles, so the time read next is the one shown.
+    QAccessibleTextCursorEvent moved(this, 0);
+    QAccessible::updateAccessibility(&moved);
 }

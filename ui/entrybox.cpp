@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QStyle>
 #include <QValidator>
 
 #include <algorithm>
@@ -104,6 +105,7 @@ public:
         QAccessible::State state = QAccessibleWidget::state();
         state.editable = true;
         state.readOnly = box()->isReadOnly();
+        state.focused = ui::hasKeyboardFocus(box());
         state.selectableText = true;
         return state;
     }
@@ -165,10 +167,13 @@ public:
                                                    boundary, startOffset, endOffset);
     }
 
+    // The place of a character; at the end of the text, where no character
+    // stands, the caret's (after the last digit typed, or in the empty box), so
+    // that a magnifier asking where the caret is finds it.
     QRect characterRect(int offset) const override
     {
         const QString text = box()->text();
-        if (offset < 0 || offset >= text.size())
+        if (offset < 0 || offset > text.size())
             return QRect();
         // Measured from the caret, which QLineEdit places: its rectangle reaches
         // 5 pixels left of the caret line.
@@ -176,8 +181,9 @@ public:
         const QFontMetricsF metrics(box()->font());
         const qreal left = caret.x() + 5 + metrics.horizontalAdvance(text.left(offset))
             - metrics.horizontalAdvance(text.left(cursorPosition()));
-        const QRectF local(left, caret.y(), metrics.horizontalAdvance(text.at(offset)),
-                           metrics.height());
+        const qreal width = offset < text.size() ? metrics.horizontalAdvance(text.at(offset))
+                                                 : caretWidth();
+        const QRectF local(left, caret.y(), width, metrics.height());
         const QRect shown = local.toAlignedRect().intersected(box()->rect());
         return shown.isEmpty() ? QRect() : QRect(box()->mapToGlobal(shown.topLeft()), shown.size());
     }
@@ -266,6 +272,12 @@ public:
     }
 
 private:
+    // The caret line's width, as the style draws it (at least a pixel).
+    qreal caretWidth() const
+    {
+        return std::max(1, box()->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, box()));
+    }
+
     bool refused() const
     {
         return ui::blockedByModal(box()) || !box()->isEnabled() || box()->isReadOnly();

@@ -2,7 +2,9 @@
 
 #include "accessiblefactory.h"
 #include "accessibleleaf.h"
+#include "modal.h"
 #include "nocell.h"
+#include "spoken.h"
 #include "game.h"
 #include "texts.h"
 
@@ -161,7 +163,9 @@ private:
     QPointer<HistoryBoard> m_board;
 };
 
-// One cell of the board: the value a printed row shows in one column.
+// One cell of the board: the value a printed row shows in one column. A reader
+// gets it in the plain form the announcements use, so a guess is read digit by
+// digit ("1 2 3 4"), as "0156" already was, not as a number of thousands.
 class BoardCell final : public ui::AccessibleLeaf, public QAccessibleTableCellInterface {
 public:
     BoardCell(HistoryBoard *board, int row, int column)
@@ -183,7 +187,7 @@ public:
     {
         if (t != QAccessible::Name || !isValid())
             return QString();
-        return m_board->rowFields(m_row).at(m_column);
+        return ui::spokenLine(m_board->rowFields(m_row).at(m_column));
     }
     QRect rect() const override
     {
@@ -199,7 +203,7 @@ public:
         s.focusable = true;
         const bool shown = isValid() && m_board->isVisible() && m_board->isRowShown(m_row);
         s.invisible = !shown;
-        s.focused = shown && m_board->hasFocus() && m_board->currentRow() == m_row
+        s.focused = shown && ui::hasKeyboardFocus(m_board) && m_board->currentRow() == m_row
             && m_board->currentColumn() == m_column;
         return s;
     }
@@ -282,6 +286,13 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focused = ui::hasKeyboardFocus(board());
+        return s;
+    }
+
     // The board's rows are capped so that this product fits in an int.
     int childCount() const override { return rowCount() * HistoryBoard::kColumns; }
     QAccessibleInterface *child(int index) const override
@@ -313,7 +324,7 @@ public:
     QAccessibleInterface *focusChild() const override
     {
         const HistoryBoard *b = board();
-        if (b->hasFocus() && b->currentRow() >= 0)
+        if (ui::hasKeyboardFocus(b) && b->currentRow() >= 0)
             return cell(b->currentRow(), b->currentColumn());
         return QAccessibleWidget::focusChild();
     }
@@ -595,7 +606,7 @@ void HistoryBoard::linesChanged()
 
     if (!added) {
         // A reader whose focus was on a cell that is gone is put back on the board.
-        if (currentGone && hasFocus()) {
+        if (currentGone && ui::hasKeyboardFocus(this)) {
             QAccessibleEvent focus(this, QAccessible::Focus);
             QAccessible::updateAccessibility(&focus);
         }
@@ -636,13 +647,17 @@ void HistoryBoard::setCurrentCell(int row, int column)
     m_currentRow = row;
     m_currentColumn = column;
     update(focusFrameRect());
+    tellCurrentCell();
+}
 
-    if (hasFocus() && QAccessible::isActive()) {
-        // As Qt's item views do: the table's focus event names the cell.
-        QAccessibleEvent focus(this, QAccessible::Focus);
-        focus.setChild(row * kColumns + column);
-        QAccessible::updateAccessibility(&focus);
-    }
+void HistoryBoard::tellCurrentCell()
+{
+    if (m_currentRow < 0 || !QAccessible::isActive() || !ui::hasKeyboardFocus(this))
+        return;
+    // As Qt's item views do: the table's focus event names the cell.
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(m_currentRow * kColumns + m_currentColumn);
+    QAccessible::updateAccessibility(&focus);
 }
 
 void HistoryBoard::keyPressEvent(QKeyEvent *event)
@@ -706,13 +721,17 @@ void HistoryBoard::keyPressEvent(QKeyEvent *event)
 void HistoryBoard::focusInEvent(QFocusEvent *event)
 {
     // As Qt's item views do, the keyboard brings the focus to the first cell; a
-    // click does not choose a cell. The board's own focus event follows this
-    // one, so a reader first hears the table.
+    // click does not choose a cell.
     if (m_currentRow < 0 && rowCount() > 0 && event->reason() != Qt::MouseFocusReason) {
         m_currentRow = 0;
         m_currentColumn = 0;
     }
     PrintArea::focusInEvent(event);
+    // The board's own focus event follows this one, so a reader first hears
+    // the table; then the cell it is on, once that event is out. (Qt's item
+    // views name their current item only when the focus makes one current.)
+    if (m_currentRow >= 0 && QAccessible::isActive())
+        QMetaObject::invokeMethod(this, &HistoryBoard::tellCurrentCell, Qt::QueuedConnection);
 }
 
 void HistoryBoard::paintEvent(QPaintEvent *event)

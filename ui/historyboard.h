@@ -67,6 +67,8 @@ private:
     using PrintArea::printLine;
 
     void setCurrentCell(int row, int column);
+    // Tells readers the current cell as the focus, while the board has it.
+    void tellCurrentCell();
     QRect focusFrameRect() const;
     int pageRows() const;
 

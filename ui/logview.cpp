@@ -72,10 +72,30 @@ QRect viewportToScreen(const LogView *log, const QRect &rect)
     return QRect(log->viewport()->mapToGlobal(rect.topLeft()), rect.size());
 }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// Where an item stands in the log and how many there are, as object attributes
+// (ARIA's posinset, counted from 1, and setsize). Orca (48) counts a list's
+// items and an item's place among them from these when they are given, and
+// otherwise only among the items in view: "2 items" for a log of 7 lines, and
+// "6 of 6" for both of the last two lines. The toolkit's own lists give none.
+QHash<QString, QString> placeInLog(int row, int count)
+{
+    QHash<QString, QString> place{{QStringLiteral("setsize"), QString::number(count)}};
+    if (row >= 0)
+        place.insert(QStringLiteral("posinset"), QString::number(qint64(row) + 1));
+    return place;
+}
+#endif
+
 // One line of the log, as a list item. Lines are only ever added at the end, so
-// a line keeps its row for as long as the log lives.
+// a line keeps its row for as long as the log lives. Its name is the line in the
+// plain form the announcements use ("提示 你得到的答案是 0 A 1 B", a secret
+// digit by digit), while the log shows the line as the game wrote it.
 class LogLine final : public ui::AccessibleLeaf,
                       public QAccessibleTableCellInterface,
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+                      public QAccessibleAttributesInterface,
+#endif
                       public QAccessibleActionInterface {
 public:
     LogLine(LogView *log, int row) : m_log(log), m_row(row) {}
@@ -89,7 +109,10 @@ public:
     {
         if (t != QAccessible::Name || !isValid())
             return QString();
-        return m_log->line(m_row);
+        const QString line = m_log->line(m_row);
+        const QString spoken = ui::spokenLine(line);
+        // A line of decoration alone keeps what it shows rather than read as blank.
+        return spoken.isEmpty() ? line : spoken;
     }
     QRect rect() const override
     {
@@ -108,8 +131,7 @@ public:
         s.selectable = true;
         s.focusable = true;
         s.selected = isSelected();
-        s.focused = m_log->currentRow() == m_row
-            && (m_log->hasFocus() || m_log->viewport()->hasFocus());
+        s.focused = m_log->currentRow() == m_row && m_log->hasKeyboardFocus();
         return s;
     }
     void *interface_cast(QAccessible::InterfaceType type) override
@@ -118,8 +140,26 @@ public:
             return static_cast<QAccessibleTableCellInterface *>(this);
         if (type == QAccessible::ActionInterface)
             return static_cast<QAccessibleActionInterface *>(this);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        if (type == QAccessible::AttributesInterface)
+            return static_cast<QAccessibleAttributesInterface *>(this);
+#endif
         return nullptr;
     }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // QAccessibleAttributesInterface
+    QList<QAccessible::Attribute> attributeKeys() const override
+    {
+        return {QAccessible::Attribute::Custom};
+    }
+    QVariant attributeValue(QAccessible::Attribute key) const override
+    {
+        if (key != QAccessible::Attribute::Custom || !isValid())
+            return QVariant();
+        return QVariant::fromValue(placeInLog(m_row, m_log->count()));
+    }
+#endif
 
     // QAccessibleTableCellInterface
     bool isSelected() const override
@@ -162,6 +202,9 @@ class LogAccessible final : public QAccessibleWidget,
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
                           , public QAccessibleSelectionInterface
 #endif
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+                          , public QAccessibleAttributesInterface
+#endif
 {
 public:
     explicit LogAccessible(LogView *log) : QAccessibleWidget(log, QAccessible::List) {}
@@ -185,8 +228,33 @@ public:
         if (type == QAccessible::SelectionInterface)
             return static_cast<QAccessibleSelectionInterface *>(this);
 #endif
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        if (type == QAccessible::AttributesInterface)
+            return static_cast<QAccessibleAttributesInterface *>(this);
+#endif
         return nullptr;
     }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focused = log()->hasKeyboardFocus();
+        return s;
+    }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // QAccessibleAttributesInterface: how many lines the log holds.
+    QList<QAccessible::Attribute> attributeKeys() const override
+    {
+        return {QAccessible::Attribute::Custom};
+    }
+    QVariant attributeValue(QAccessible::Attribute key) const override
+    {
+        if (key != QAccessible::Attribute::Custom)
+            return QVariant();
+        return QVariant::fromValue(placeInLog(-1, log()->count()));
+    }
+#endif
 
     QString text(QAccessible::Text t) const override
     {
@@ -703,16 +771,17 @@ void LogView::selectionChanged(const QItemSelection &selected, const QItemSelect
 
 bool LogView::hasKeyboardFocus() const
 {
-    return hasFocus() || viewport()->hasFocus();
+    return ui::hasKeyboardFocus(this) || ui::hasKeyboardFocus(viewport());
 }
 
 void LogView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     if (QAccessible::isActive() && current.isValid()) {
         if (hasKeyboardFocus()) {
-            QAccessibleEvent event(this, QAccessible::Focus);
-            event.setChild(current.row());
-            QAccessible::updateAccessibility(&event);
+            // Not while the focus arrives: the line is named after the log's own
+            // focus event (focusInEvent()).
+            if (!m_focusArriving)
+                tellCurrentLine();
         } else {
             // A focus event here would claim the focus for the line while the
             // keyboard stays on another control.
@@ -720,6 +789,29 @@ void LogView::currentChanged(const QModelIndex &current, const QModelIndex &prev
         }
     }
     QAbstractItemView::currentChanged(current, previous);
+}
+
+void LogView::focusInEvent(QFocusEvent *event)
+{
+    // The keyboard makes the first line current if none is (Qt's item views
+    // do so); the focus event that names it is raised here, after the log's
+    // own, so that a reader ends on the line, whether it was current before
+    // or has just become so.
+    m_focusArriving = true;
+    QListView::focusInEvent(event);
+    m_focusArriving = false;
+    if (currentIndex().isValid() && QAccessible::isActive())
+        QMetaObject::invokeMethod(this, &LogView::tellCurrentLine, Qt::QueuedConnection);
+}
+
+void LogView::tellCurrentLine()
+{
+    const int row = currentRow();
+    if (row < 0 || row >= count() || !QAccessible::isActive() || !hasKeyboardFocus())
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(row);
+    QAccessible::updateAccessibility(&event);
 }
 
 void LogView::announce(const QString &line)

@@ -67,6 +67,10 @@ public:
     // bounded number, however many lines the log holds and readers have asked for.
     int accessibleLinesKept() const;
 
+    // Whether the log has the keyboard focus and keys reach it (no menu holds
+    // the keyboard): what screen readers are told as its focus.
+    bool hasKeyboardFocus() const;
+
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint &point) const override;
@@ -90,6 +94,7 @@ protected:
     void selectionChanged(const QItemSelection &selected,
                           const QItemSelection &deselected) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void focusInEvent(QFocusEvent *event) override;
     QSize viewportSizeHint() const override;
 
 private:
@@ -101,13 +106,15 @@ private:
     // or the viewport.
     QRect rowsRect(int first, int last) const;
 
-    bool hasKeyboardFocus() const;
+    // Tells readers the current line as the focus, while the log has it.
+    void tellCurrentLine();
 
     LogModel *m_model = nullptr;
     int m_rowHeight = 1;
     int m_contentsWidth = 0;
     QStringList m_unannounced;
     bool m_announceQueued = false;
+    bool m_focusArriving = false;
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     // The notification that carries announced lines, once there is one.
     QAccessible::Id m_announcement = 0;

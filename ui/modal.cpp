@@ -39,4 +39,12 @@ bool blockedByModal(const QWidget *widget)
     return false;
 }
 
+bool hasKeyboardFocus(const QWidget *widget)
+{
+    if (!widget || !widget->hasFocus())
+        return false;
+    const QWidget *popup = QApplication::activePopupWidget();
+    return !popup || popup == widget || popup->isAncestorOf(widget);
+}
+
 } // namespace ui

@@ -1,6 +1,10 @@
 #include "spoken.h"
 
+#include "texts.h"
+
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -97,6 +101,20 @@ QString spokenLines(const QString &text)
 QString spokenParagraph(const QString &text)
 {
     return spokenLines(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+QString spokenTime(const QString &shown)
+{
+    const QStringList parts = shown.split(QLatin1Char(':'));
+    const bool time = parts.size() == 3
+        && std::all_of(parts.cbegin(), parts.cend(), [](const QString &part) {
+               return !part.isEmpty() && std::all_of(part.cbegin(), part.cend(), isAsciiDigit);
+           });
+    if (!time)
+        return spokenLine(shown);
+    return parts[0] + QString::fromUtf8(game::text::kHours) + parts[1]
+        + QString::fromUtf8(game::text::kMinutes) + parts[2]
+        + QString::fromUtf8(game::text::kSeconds);
 }
 
 } // namespace ui

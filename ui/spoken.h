@@ -3,7 +3,8 @@
 // screen keep their decoration (" 提示: > ", "~~", runs of spaces); read aloud
 // with the usual punctuation settings they come out as "colon greater" and
 // "tilde tilde", and a secret such as 4173 as a quantity. The spoken forms drop
-// the decoration and give four-digit numbers digit by digit.
+// the decoration and give four-digit numbers digit by digit; a time such as
+// 0:1:40 is said in words.
 
 #include <QString>
 #include <QStringList>
@@ -26,5 +27,10 @@ QString spokenLines(const QStringList &lines);
 // A text whose line breaks only wrap it (the About text): its lines as one
 // flowing text, each line as spokenLine(), joined by a blank.
 QString spokenParagraph(const QString &text);
+
+// The clock's time as words, the way the end box gives the time spent:
+// "0:1:40" -> "0時1分40秒". Anything that is not hours, minutes and seconds
+// comes back as spokenLine() has it.
+QString spokenTime(const QString &shown);
 
 } // namespace ui

@@ -7,6 +7,7 @@
 #include "historyboard.h"
 #include "logview.h"
 #include "mascot.h"
+#include "menufocus.h"
 #include "messagebox.h"
 #include "modal.h"
 #include "okbutton.h"
@@ -150,14 +151,18 @@ void Stare1::buildMenus()
         // without moving the focus, so the toolkit tells screen readers
         // nothing and they stay on the menu item. Tell them, once the command
         // chosen (if any) has run.
-        connect(menu, &QMenu::aboutToHide, this,
-                [this] { QMetaObject::invokeMethod(this, &Stare1::tellFocus, Qt::QueuedConnection); });
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            ui::menufocus::release();
+            QMetaObject::invokeMethod(this, &Stare1::tellFocus, Qt::QueuedConnection);
+        });
         // Moving from one menu to the next with the arrow keys, the menu bar
         // hands the focus back to the window's control after the new menu has
         // opened, and the toolkit tells screen readers so: they would announce
-        // that control while the keyboard is in the menu. Tell them the menu's
-        // item again once it is open.
+        // that control while the keyboard is in the menu. That event is kept
+        // from them while a menu is open (menufocus.h), and the menu's item is
+        // told again once it is open.
         connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            ui::menufocus::hold();
             QMetaObject::invokeMethod(this, [this, menu] { tellMenuItem(menu); },
                                       Qt::QueuedConnection);
         });

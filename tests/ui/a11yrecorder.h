@@ -32,6 +32,7 @@ struct Event {
     QString description;
     QString value;
     QString text;  // the whole text, when the interface has a text interface
+    bool focused = false;  // whether the interface said it had the focus
 
     QPointer<QWidget> focus;  // the focus widget when the event was raised
 
@@ -42,7 +43,7 @@ struct Event {
     int firstRow = -1;
     int lastRow = -1;
 
-    // Text changes
+    // Text changes, and where a caret event puts the caret
     int position = -1;
     QString removed;
     QString inserted;
@@ -70,6 +71,7 @@ inline void record(QAccessibleEvent *event)
         e.name = iface->text(QAccessible::Name);
         e.description = iface->text(QAccessible::Description);
         e.value = iface->text(QAccessible::Value);
+        e.focused = iface->state().focused;
         if (QAccessibleTextInterface *text = iface->textInterface())
             e.text = text->text(0, text->characterCount());
     }
@@ -86,6 +88,9 @@ inline void record(QAccessibleEvent *event)
         e.lastRow = change->lastRow();
         break;
     }
+    case QAccessible::TextCaretMoved:
+        e.position = static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition();
+        break;
     case QAccessible::TextInserted: {
         auto *change = static_cast<QAccessibleTextInsertEvent *>(event);
         e.position = change->changePosition();

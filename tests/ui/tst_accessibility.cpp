@@ -11,6 +11,7 @@
 #include "stare1fixture.h"
 
 #include <QAccessible>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QTest>
 
@@ -105,25 +106,33 @@ void TestAccessibility::init()
     a11y::events().clear();
 }
 
-// A row of the game's printed on the board: its printed text, and the values
-// its cells read.
+// A row of the game's printed on the board: its printed text, the values it
+// keeps, and what its cells read: the guess digit by digit, whether or not it
+// starts with 0, and a count as the number it is.
 void TestAccessibility::rowFields_data()
 {
     QTest::addColumn<QString>("row");
     QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("read");
     QTest::newRow("first row") << "   1    1243     2     2"
-                               << QStringList{"1", "1243", "2", "2"};
-    QTest::newRow("tenth row") << " 10    5678     0     0" << QStringList{"10", "5678", "0", "0"};
+                               << QStringList{"1", "1243", "2", "2"}
+                               << QStringList{"1", "1 2 4 3", "2", "2"};
+    QTest::newRow("tenth row") << " 10    5678     0     0" << QStringList{"10", "5678", "0", "0"}
+                               << QStringList{"10", "5 6 7 8", "0", "0"};
     QTest::newRow("guess starting with 0") << "   3    0123     0     1"
-                                           << QStringList{"3", "0123", "0", "1"};
-    QTest::newRow("blank") << QString(17, QLatin1Char(' ')) << QStringList{"", "", "", ""};
-    QTest::newRow("short row") << "   7    12          " << QStringList{"7", "12", "", ""};
+                                           << QStringList{"3", "0123", "0", "1"}
+                                           << QStringList{"3", "0 1 2 3", "0", "1"};
+    QTest::newRow("blank") << QString(17, QLatin1Char(' ')) << QStringList{"", "", "", ""}
+                           << QStringList{"", "", "", ""};
+    QTest::newRow("short row") << "   7    12          " << QStringList{"7", "12", "", ""}
+                               << QStringList{"7", "12", "", ""};
 }
 
 void TestAccessibility::rowFields()
 {
     QFETCH(QString, row);
     QFETCH(QStringList, fields);
+    QFETCH(QStringList, read);
     HistoryBoard board;
     board.printRow({fields[0].toStdString(), fields[1].toStdString(), fields[2].toStdString(),
                     fields[3].toStdString()});
@@ -132,7 +141,7 @@ void TestAccessibility::rowFields()
     QAccessibleTableInterface *table = accessible(&board)->tableInterface();
     QVERIFY(table);
     for (int column = 0; column < HistoryBoard::kColumns; ++column)
-        QCOMPARE(table->cellAt(0, column)->text(QAccessible::Name), fields[column]);
+        QCOMPARE(table->cellAt(0, column)->text(QAccessible::Name), read[column]);
 }
 
 void TestAccessibility::boardIsATable()
@@ -155,8 +164,8 @@ void TestAccessibility::boardIsATable()
     f.guess("12");  // not counted: no row
     f.guess("1243");
     QCOMPARE(table->rowCount(), 2);
-    QCOMPARE(rowTexts(table, 0), QStringList({"1", "5678", "0", "0"}));
-    QCOMPARE(rowTexts(table, 1), QStringList({"2", "1243", "2", "2"}));
+    QCOMPARE(rowTexts(table, 0), QStringList({"1", "5 6 7 8", "0", "0"}));
+    QCOMPARE(rowTexts(table, 1), QStringList({"2", "1 2 4 3", "2", "2"}));
     QVERIFY(answersAsNoCell(table->cellAt(2, 0)));
     QVERIFY(answersAsNoCell(table->cellAt(0, 4)));
 
@@ -196,7 +205,7 @@ void TestAccessibility::boardIsATable()
     QVERIFY(answersAsNoCell(table->cellAt(0, 1)));
     QCOMPARE(QAccessible::accessibleInterface(oldId), nullptr);
     f.guess("9876");
-    QCOMPARE(rowTexts(table, 0), QStringList({"1", "9876", "0", "0"}));
+    QCOMPARE(rowTexts(table, 0), QStringList({"1", "9 8 7 6", "0", "0"}));
     QVERIFY(QAccessible::uniqueId(table->cellAt(0, 1)) != oldId);
 }
 
@@ -249,7 +258,7 @@ void TestAccessibility::boardRowEvents()
         if (s.type == QAccessible::ObjectCreated && s.role == QAccessible::Cell)
             created.append(s.name);
     }
-    QCOMPARE(created, QStringList({"1", "5678", "0", "0", "2", "1243", "2", "2"}));
+    QCOMPARE(created, QStringList({"1", "5 6 7 8", "0", "0", "2", "1 2 4 3", "2", "2"}));
 
     // A rejected entry adds no row.
     a11y::events().clear();
@@ -286,17 +295,35 @@ void TestAccessibility::clockIsReadOnlyText()
     f.action("NEWGAME")->trigger();
     for (int i = 0; i < 65; ++i)
         QMetaObject::invokeMethod(f.timer1(), "timeout");
-    QCOMPARE(text->characterCount(), 5);
-    QCOMPARE(text->text(0, 5), QStringLiteral("0:1:5"));
+    // The panel shows 0:1:5; a reader gets the time in words.
+    QCOMPARE(f.picture3()->lines(), QStringList{QStringLiteral("\t0:1:5")});
+    QCOMPARE(text->characterCount(), 6);
+    QCOMPARE(text->text(0, 6), QStringLiteral("0時1分5秒"));
     QCOMPARE(text->text(2, 3), QStringLiteral("1"));
+    QCOMPARE(clock->text(QAccessible::Value), QStringLiteral("0時1分5秒"));
 
-    // The characters stand where the time is drawn, after the tab.
+    // The characters stand where the time is drawn, after the tab, left to
+    // right; 時 and 分 where the colons are, 秒 just after the last digit.
     const QRect panel(f.picture3()->mapToGlobal(QPoint(0, 0)), f.picture3()->size());
     const QRect first = text->characterRect(0);
     QVERIFY(panel.contains(first));
     QVERIFY(first.left() >= panel.left() + int(f.picture3()->tabStop()));
-    QVERIFY(text->characterRect(1).left() >= first.right());
-    QCOMPARE(text->offsetAtPoint(text->characterRect(3).center()), 3);
+    for (int i = 1; i < 6; ++i) {
+        const QRect r = text->characterRect(i);
+        QVERIFY2(panel.contains(r), qPrintable(QString::number(i)));
+        QVERIFY2(r.left() >= text->characterRect(i - 1).right(), qPrintable(QString::number(i)));
+        QCOMPARE(r.top(), first.top());
+        QCOMPARE(text->offsetAtPoint(r.center()), i);
+    }
+    // Within a pixel of where the text before it ends.
+    const QFontMetricsF metrics(f.picture3()->font());
+    const auto after = [&](const char *shown) {
+        return first.left() + metrics.horizontalAdvance(QString::fromLatin1(shown));
+    };
+    QVERIFY(qAbs(text->characterRect(1).left() - after("0")) <= 1);
+    QVERIFY(qAbs(text->characterRect(3).left() - after("0:1")) <= 1);
+    QVERIFY(qAbs(text->characterRect(5).left() - after("0:1:5")) <= 1);
+    QVERIFY(text->characterRect(6).isEmpty());
     QCOMPARE(text->offsetAtPoint(panel.topLeft()), -1);
 
     f.action("NEWGAME")->trigger();
@@ -386,16 +413,19 @@ void TestAccessibility::focusedLogFollowsCurrentLine()
     settle();
     LogView *log = f.list1();
     log->setFocus(Qt::TabFocusReason);
+    settle();
     a11y::events().clear();
 
-    // With the focus in the log, the reader's focus follows the current line.
+    // With the focus in the log, the reader's focus follows the current line,
+    // which it reads in the plain form.
     QTest::keyClick(log, Qt::Key_Up);
     settle();
     QCOMPARE(log->currentRow(), 1);
     const auto focus = a11y::from(log, QAccessible::Focus);
     QCOMPARE(focus.size(), size_t(1));
     QCOMPARE(focus[0].child, 1);
-    QCOMPARE(focus[0].name, log->line(1));
+    QCOMPARE(log->line(1), QStringLiteral(" 警告 : >  請先按新遊戲"));
+    QCOMPARE(focus[0].name, QStringLiteral("警告 請先按新遊戲"));
     QVERIFY(a11y::announcements().isEmpty());
 
     // A line logged meanwhile becomes current and takes the reader's focus.

@@ -9,12 +9,14 @@
 #include "a11yrecorder.h"
 #include "boxedits.h"
 #include "accessibletext.h"
+#include "spoken.h"
 #include "clockpanel.h"
 #include "entrybox.h"
 #include "stare1fixture.h"
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -268,6 +270,8 @@ std::vector<CallRow> callTable()
         {"characterRect(INT_MAX)", Call::CharacterRect, INT_MAX},
         {"characterRect(0)", Call::CharacterRect, 0},
         {"characterRect(1)", Call::CharacterRect, 1},
+        {"characterRect(length)", Call::CharacterRect, 1000},
+        {"characterRect(length+1)", Call::CharacterRect, 1001},
         {"offsetAtPoint(INT_MIN, INT_MIN)", Call::OffsetAtPoint, INT_MIN, INT_MIN},
         {"offsetAtPoint(INT_MAX, INT_MAX)", Call::OffsetAtPoint, INT_MAX, INT_MAX},
         {"selection(INT_MIN)", Call::Selection, INT_MIN},
@@ -356,6 +360,8 @@ private slots:
     void editsTellWhatTheBoxHolds();
     void modalBoxKeepsRequestsAway_data();
     void modalBoxKeepsRequestsAway();
+    void clockTimeInWords_data();
+    void clockTimeInWords();
     void clockSpeaksItsTimeOnFocus_data();
     void clockSpeaksItsTimeOnFocus();
     void clockTicksAreQuiet_data();
@@ -526,7 +532,9 @@ void TestAccessibleText::hostileCalls()
     QVERIFY(iface);
     QAccessibleTextInterface *read = iface->textInterface();
     QVERIFY(read);
-    const QString held = onClock ? panel.clock->shownTime() : panel.box->text();
+    // The clock gives a reader its time in words; the box its digits.
+    const QString shown = onClock ? panel.clock->shownTime() : panel.box->text();
+    const QString held = onClock ? ui::spokenTime(shown) : shown;
     QCOMPARE(read->text(0, read->characterCount()), held);
     const int length = int(held.size());
     // 1000 and 1001 stand for the length and one past it.
@@ -575,10 +583,12 @@ void TestAccessibleText::hostileCalls()
         break;
     }
     case Call::CharacterRect: {
-        const QRect r = read->characterRect(offset(a));
+        const int at = offset(a);
+        const QRect r = read->characterRect(at);
         QVERIFY2(r.isEmpty() || widget.contains(r), qPrintable(QDebug::toString(r)));
-        // Every character shown has its place on the screen.
-        QCOMPARE(!r.isEmpty(), a >= 0 && a < length);
+        // Every character has its place on the screen, and so has the box's
+        // caret after the last one (in the empty box too); nothing else has.
+        QCOMPARE(!r.isEmpty(), (at >= 0 && at < length) || (!onClock && at == length));
         break;
     }
     case Call::OffsetAtPoint: {
@@ -638,7 +648,7 @@ void TestAccessibleText::hostileCalls()
 
     if (onClock) {
         // Nothing a reader asks changes the clock.
-        QCOMPARE(panel.clock->shownTime(), held);
+        QCOMPARE(panel.clock->shownTime(), shown);
         QCOMPARE(read->cursorPosition(), 0);
         QCOMPARE(read->selectionCount(), 0);
         QVERIFY(!iface->editableTextInterface());
@@ -951,17 +961,48 @@ void TestAccessibleText::modalBoxKeepsRequestsAway()
         QCOMPARE(QApplication::focusWidget(), f.command1());
 }
 
+void TestAccessibleText::clockTimeInWords_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("first tick") << "0:0:1" << "0時0分1秒";
+    QTest::newRow("minutes") << "0:1:40" << "0時1分40秒";
+    QTest::newRow("hours") << "1:0:0" << "1時0分0秒";
+    QTest::newRow("largest hours") << "32767:59:59" << "32767時59分59秒";
+    QTest::newRow("blank panel") << "" << "";
+    // Not a time the clock prints: read as any other text is.
+    QTest::newRow("two parts") << "1:2" << "1:2";
+    QTest::newRow("empty part") << "1::2" << "1 2";
+    QTest::newRow("letters") << "a:b:c" << "a b c";
+    QTest::newRow("four parts") << "1:2:3:4" << "1:2:3:4";
+    QTest::newRow("full-width digits") << "１:２:３" << "１ ２ ３";
+}
+
+// The clock's time as a reader gets it: in words, as the end box gives the
+// time spent ("所花時間共有0時1分40秒"), so that it is heard as a time and not
+// as "0 colon 1 colon 40".
+void TestAccessibleText::clockTimeInWords()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, read);
+    QCOMPARE(ui::spokenTime(shown), read);
+    Panel panel(shown);
+    QAccessibleTextInterface *text = accessible(panel.clock)->textInterface();
+    QCOMPARE(text->text(0, text->characterCount()), read);
+    QCOMPARE(panel.clock->shownTime(), shown);
+}
+
 void TestAccessibleText::clockSpeaksItsTimeOnFocus_data()
 {
     QTest::addColumn<int>("ticks");
     QTest::addColumn<QString>("time");
     QTest::newRow("before the first tick") << 0 << "";
-    QTest::newRow("after 65 ticks") << 65 << "0:1:5";
-    QTest::newRow("after an hour") << 3600 << "1:0:0";
+    QTest::newRow("after 65 ticks") << 65 << "0時1分5秒";
+    QTest::newRow("after an hour") << 3600 << "1時0分0秒";
 }
 
 // A screen reader speaks what the focus event's object tells: its name, and
-// the time as its text.
+// the time as its text, in words as the end box gives the time spent.
 void TestAccessibleText::clockSpeaksItsTimeOnFocus()
 {
     QFETCH(int, ticks);
@@ -991,33 +1032,59 @@ void TestAccessibleText::clockSpeaksItsTimeOnFocus()
 
 void TestAccessibleText::clockTicksAreQuiet_data()
 {
-    QTest::addColumn<bool>("focused");
-    QTest::newRow("clock without the focus") << false;
-    QTest::newRow("clock with the focus") << true;
+    QTest::addColumn<QString>("focus");
+    // Caret events the clock raises for the 61 ticks.
+    QTest::addColumn<int>("told");
+    QTest::newRow("focus on the entry box") << "box" << 0;
+    QTest::newRow("focus on the clock") << "clock" << 61;
+    QTest::newRow("focus on the clock, a menu open") << "menu" << 0;
 }
 
-// Ticks raise no event about the clock, with the focus on it or elsewhere, yet
-// a reader that asks finds the new time.
+// A tick is never spoken: it raises no text change, no name, value or focus
+// event. While the clock has the focus (and the keyboard), each tick tells
+// readers that the time they read is gone with a caret event at the caret's
+// one place, 0, which readers take for nothing to say (Orca 43 keeps the text
+// it read for where-am-I until the next event). A reader that asks finds the
+// new time.
 void TestAccessibleText::clockTicksAreQuiet()
 {
-    QFETCH(bool, focused);
+    QFETCH(QString, focus);
+    QFETCH(int, told);
 
     Fixture f;
     QVERIFY(f.showActive());
     f.action("NEWGAME")->trigger();
     QMetaObject::invokeMethod(f.timer1(), "timeout");
-    (focused ? static_cast<QWidget *>(f.picture3()) : f.text1())->setFocus(Qt::TabFocusReason);
+    (focus == u"box" ? static_cast<QWidget *>(f.text1()) : f.picture3())
+        ->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
+    QMenu *menu = f.window->findChild<QMenu *>(QStringLiteral("GAME"));
+    if (focus == u"menu") {
+        menu->popup(f.window->mapToGlobal(QPoint(0, 0)));
+        QTRY_COMPARE(QApplication::activePopupWidget(), menu);
+        QCOMPARE(QApplication::focusWidget(), f.picture3());
+    }
     a11y::events().clear();
 
     QAccessibleTextInterface *text = accessible(f.picture3())->textInterface();
     for (int i = 0; i < 61; ++i) {
         QMetaObject::invokeMethod(f.timer1(), "timeout");
         QCoreApplication::processEvents();
+        // Each tick is told once it is printed, never the blank between.
+        const auto seen = a11y::from(f.picture3());
+        if (!seen.empty())
+            QCOMPARE(seen.back().text,
+                     ui::spokenTime(f.get<ClockPanel>("Picture3")->shownTime()));
     }
-    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("0:1:2"));
-    for (const a11y::Event &s : a11y::events())
-        QVERIFY2(s.object != f.picture3(), qPrintable(QString::number(s.type)));
+    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("0時1分2秒"));
+    const auto seen = a11y::from(f.picture3());
+    QCOMPARE(int(seen.size()), told);
+    for (const a11y::Event &s : seen) {
+        QCOMPARE(s.type, QAccessible::TextCaretMoved);
+        QCOMPARE(s.position, 0);
+    }
+    if (focus == u"menu")
+        menu->close();
 }
 
 QTEST_MAIN(TestAccessibleText)

@@ -28,7 +28,8 @@ HistoryBoard *boardOf(const Fixture &f)
 }
 
 // Plays the first `rows` guesses of kGuesses, then brings the focus to the
-// board from the entry box by Shift+Tab, as a keyboard player does.
+// board from the entry box by Shift+Tab, as a keyboard player does, and lets
+// the board tell readers where the focus is.
 void playAndReview(Fixture &f, int rows)
 {
     f.action("NEWGAME")->trigger();
@@ -36,6 +37,7 @@ void playAndReview(Fixture &f, int rows)
         f.guess(kGuesses[i]);
     f.text1()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(f.text1(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCoreApplication::processEvents();
 }
 
 // Focus events that name a cell of the board.
@@ -133,11 +135,11 @@ void TestBoardReview::keys_data()
     QTest::newRow("10 rows: End, Home") << 10 << Keys{end, home} << 0 << 0 << "1" << "次數" << 2;
     QTest::newRow("10 rows: Ctrl+End") << 10 << Keys{ctrl | end} << 9 << 3 << "4" << "B" << 1;
     QTest::newRow("10 rows: Ctrl+End, Ctrl+Home") << 10 << Keys{ctrl | end, ctrl | home} << 0 << 0 << "1" << "次數" << 2;
-    QTest::newRow("10 rows: Home keeps the column") << 10 << Keys{right, down, down, home} << 0 << 1 << "5678" << "號碼" << 4;
+    QTest::newRow("10 rows: Home keeps the column") << 10 << Keys{right, down, down, home} << 0 << 1 << "5 6 7 8" << "號碼" << 4;
     QTest::newRow("10 rows: End keeps the column") << 10 << Keys{right, right, end} << 9 << 2 << "0" << "A" << 3;
     QTest::newRow("10 rows: Page Down") << 10 << Keys{pageDown} << 9 << 0 << "10" << "次數" << 1;
     QTest::newRow("10 rows: Page Down, Page Up") << 10 << Keys{pageDown, pageUp} << 0 << 0 << "1" << "次數" << 2;
-    QTest::newRow("10 rows: Right") << 10 << Keys{right} << 0 << 1 << "5678" << "號碼" << 1;
+    QTest::newRow("10 rows: Right") << 10 << Keys{right} << 0 << 1 << "5 6 7 8" << "號碼" << 1;
     QTest::newRow("10 rows: Right past the last column") << 10 << Keys{right, right, right, right, right} << 0 << 3 << "0" << "B" << 3;
     QTest::newRow("10 rows: Left at the first column") << 10 << Keys{left} << 0 << 0 << "1" << "次數" << 0;
     QTest::newRow("10 rows: Down, Right, Right on row 2") << 10 << Keys{down, right, right} << 1 << 2 << "2" << "A" << 3;
@@ -149,7 +151,7 @@ void TestBoardReview::keys_data()
     QTest::newRow("1 row: Down") << 1 << Keys{down} << 0 << 0 << "1" << "次數" << 0;
     QTest::newRow("1 row: End") << 1 << Keys{end} << 0 << 0 << "1" << "次數" << 0;
     QTest::newRow("1 row: Page Up") << 1 << Keys{pageUp} << 0 << 0 << "1" << "次數" << 0;
-    QTest::newRow("1 row: Right") << 1 << Keys{right} << 0 << 1 << "5678" << "號碼" << 1;
+    QTest::newRow("1 row: Right") << 1 << Keys{right} << 0 << 1 << "5 6 7 8" << "號碼" << 1;
     QTest::newRow("1 row: Ctrl+End") << 1 << Keys{ctrl | end} << 0 << 3 << "0" << "B" << 1;
 
     QTest::newRow("empty: no current cell") << 0 << Keys{} << -1 << -1 << "" << "" << 0;
@@ -243,14 +245,14 @@ void TestBoardReview::newRowKeepsCurrentCell()
     QCOMPARE(board->currentColumn(), 1);
     QVERIFY(cellFocusEvents(board).empty());
     QVERIFY(a11y::from(board, QAccessible::Focus).empty());
-    QCOMPARE(accessible(board)->focusChild()->text(QAccessible::Name), QStringLiteral("1243"));
+    QCOMPARE(accessible(board)->focusChild()->text(QAccessible::Name), QStringLiteral("1 2 4 3"));
     // The frame stays where it was drawn.
     QCOMPARE(image(board).copy(frameRow), before);
 
     // The new row is there to move to.
     QTest::keyClick(board, Qt::Key_End);
     QCOMPARE(board->currentRow(), 3);
-    QCOMPARE(accessible(board)->focusChild()->text(QAccessible::Name), QStringLiteral("4321"));
+    QCOMPARE(accessible(board)->focusChild()->text(QAccessible::Name), QStringLiteral("4 3 2 1"));
 }
 
 void TestBoardReview::newGameWhileFocused()
@@ -360,17 +362,22 @@ void TestBoardReview::tabStillLeavesTheBoard()
     QCOMPARE(QApplication::focusWidget(), f.text1());
     QCOMPARE(board->currentRow(), 1);
 
-    // Back on the board, the reader first hears the table; the current cell
-    // is where the review left it.
+    // Back on the board, the reader first hears the table, then the cell the
+    // review left current.
     a11y::events().clear();
     QTest::keyClick(f.text1(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), board);
+    QCoreApplication::processEvents();
     const auto focus = a11y::from(board, QAccessible::Focus);
-    QCOMPARE(focus.size(), size_t(1));
+    QCOMPARE(focus.size(), size_t(2));
     QCOMPARE(focus[0].role, QAccessible::Table);
+    QCOMPARE(focus[0].child, -1);
+    QCOMPARE(focus[1].role, QAccessible::Cell);
+    QCOMPARE(focus[1].child, 1 * HistoryBoard::kColumns + 1);
+    QCOMPARE(focus[1].name, QStringLiteral("1 2 4 3"));
     QCOMPARE(board->currentRow(), 1);
     QCOMPARE(board->currentColumn(), 1);
-    QCOMPARE(accessible(board)->focusChild()->text(QAccessible::Name), QStringLiteral("1243"));
+    QCOMPARE(accessible(board)->focusChild()->text(QAccessible::Name), QStringLiteral("1 2 4 3"));
 }
 
 QTEST_MAIN(TestBoardReview)

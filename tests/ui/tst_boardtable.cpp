@@ -9,6 +9,7 @@
 
 #include "a11yrecorder.h"
 #include "historyboard.h"
+#include "spoken.h"
 #include "stare1fixture.h"
 
 #include <QAccessible>
@@ -297,7 +298,7 @@ void TestBoardTable::requests_data()
     // One row.
     row("1 row: NRows", 1, board, "GetNRows", 0, 0, "1");
     row("1 row: ChildCount", 1, board, "ChildCount", 0, 0, "4");
-    row("1 row: GetAccessibleAt 0,1", 1, board, "GetAccessibleAt", 0, 1, "cell 0,1 5678");
+    row("1 row: GetAccessibleAt 0,1", 1, board, "GetAccessibleAt", 0, 1, "cell 0,1 5 6 7 8");
     row("1 row: GetAccessibleAt one row past", 1, board, "GetAccessibleAt", 1, 0, "refused");
     row("1 row: GetAccessibleAt one column past", 1, board, "GetAccessibleAt", 0, 4, "refused");
     row("1 row: GetAccessibleAt header row", 1, board, "GetAccessibleAt", -1, 0, "refused");
@@ -464,8 +465,9 @@ void TestBoardTable::indicesAgree()
         QCOMPARE(bridgeTable(board, QStringLiteral("GetColumnAtIndex"), i, 0), QString::number(column));
         QCOMPARE(bridgeTable(board, QStringLiteral("GetRowColumnExtentsAtIndex"), i, 0),
                  QStringLiteral("true %1 %2 1 1 false").arg(row).arg(column));
+        // The value in the plain form: a guess digit by digit.
         QCOMPARE(child->text(QAccessible::Name),
-                 static_cast<HistoryBoard *>(f.picture1())->rowFields(row).at(column));
+                 ui::spokenLine(static_cast<HistoryBoard *>(f.picture1())->rowFields(row).at(column)));
         QCOMPARE(cell->table(), board);
 
         // The header is the caption's word over the column, a child of the caption.

@@ -122,6 +122,8 @@ private slots:
     void requests_data();
     void requests();
     void boundedRangesAnsweredByTheGuard();
+    void textRangesAnsweredByTheGuard_data();
+    void textRangesAnsweredByTheGuard();
 
 private:
     // Sends a request to the bridge's end; true if the bridge got it, which it
@@ -162,7 +164,15 @@ void TestBusGuard::initTestCase()
 
 void TestBusGuard::cleanupTestCase()
 {
+    // Both ends closed and the server gone before the program ends: left to
+    // the exit, QtDBus's thread may still be handling the server's connection
+    // while it is torn down (and abort the run).
+    const QString caller = m_caller.name();
+    m_caller = QDBusConnection(QString());
+    QDBusConnection::disconnectFromPeer(caller);
     QDBusConnection::disconnectFromPeer(QStringLiteral("a11y"));
+    delete m_server;
+    m_server = nullptr;
     delete m_bridge;
     delete m_edit;
 }
@@ -255,17 +265,6 @@ void TestBusGuard::requests_data()
         << true << same;
     QTest::newRow("value set by the method the bridge misreads")
         << "value" << kValue << "SetCurrentValue" << QVariantList{1.0} << false << same;
-    // The line edit holds "12": two characters.
-    QTest::newRow("text range within the text")
-        << "text" << kText << "GetRangeExtents" << QVariantList{0, 2, 0u} << true << same;
-    QTest::newRow("text range to the end, as -1")
-        << "text" << kText << "GetRangeExtents" << QVariantList{0, -1, 0u} << true << same;
-    QTest::newRow("text range of two billion characters")
-        << "text" << kText << "GetRangeExtents" << QVariantList{0, INT_MAX, 0u} << true
-        << QVariantList{0, 2, 0u};
-    QTest::newRow("text range from far before the text")
-        << "text" << kText << "GetRangeExtents" << QVariantList{INT_MIN, 1, 0u} << true
-        << QVariantList{0, 1, 0u};
     QTest::newRow("insert with its own length")
         << "text" << kEditable << "InsertText" << QVariantList{0, QStringLiteral("5"), 1}
         << true << same;
@@ -331,6 +330,48 @@ void TestBusGuard::boundedRangesAnsweredByTheGuard()
     // With the wrong arguments it is refused like any other request.
     call.setArguments({0, 0});
     QCOMPARE(m_caller.call(call, QDBus::BlockWithGui, 5000).type(), QDBusMessage::ErrorMessage);
+}
+
+void TestBusGuard::textRangesAnsweredByTheGuard_data()
+{
+    QTest::addColumn<QVariantList>("args");
+    // The characters of the line edit's "12" the answer covers.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("range within the text") << QVariantList{0, 2, 0u} << 0 << 2;
+    QTest::newRow("range to the end, as -1") << QVariantList{0, -1, 0u} << 0 << 2;
+    QTest::newRow("range of two billion characters") << QVariantList{0, INT_MAX, 0u} << 0 << 2;
+    QTest::newRow("range from far before the text") << QVariantList{INT_MIN, 1, 0u} << 0 << 1;
+    QTest::newRow("range the wrong way round") << QVariantList{INT_MAX, INT_MIN, 0u} << 0 << 0;
+}
+
+// The bridge would join the rectangle of every offset in the range, one at a
+// time, however long the range; the guard answers with the characters of the
+// range kept inside the text, in the screen's pixels (the same as the
+// toolkit's at this scale), and the bridge never sees the request.
+void TestBusGuard::textRangesAnsweredByTheGuard()
+{
+    QFETCH(QVariantList, args);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QVERIFY(ui::BusGuard::guardBridge());
+    const qsizetype before = m_bridge->received.size();
+    QDBusMessage call = QDBusMessage::createMethodCall(QString(), m_bridge->textPath, kText,
+                                                       QStringLiteral("GetRangeExtents"));
+    call.setArguments(args);
+    const QDBusMessage reply = m_caller.call(call, QDBus::BlockWithGui, 5000);
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(reply.signature(), QStringLiteral("iiii"));
+    QCOMPARE(m_bridge->received.size(), before);
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(m_edit)->textInterface();
+    QRect expected;
+    for (int i = from; i < to; ++i)
+        expected |= text->characterRect(i);
+    const QVariantList got = reply.arguments();
+    if (from == to)
+        QCOMPARE(got, (QVariantList{-1, -1, 0, 0}));
+    else
+        QCOMPARE(got, (QVariantList{expected.x(), expected.y(), expected.width(), expected.height()}));
 }
 
 QTEST_MAIN(TestBusGuard)

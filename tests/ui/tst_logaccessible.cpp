@@ -5,6 +5,8 @@
 
 #include "a11yrecorder.h"
 #include "logview.h"
+#include "spoken.h"
+#include "texts.h"
 
 #include <QPushButton>
 #include <QScrollBar>
@@ -56,6 +58,9 @@ private slots:
     void childrenAreTheLines();
     void lineInterfacesStayFewOnALongLog();
     void lineAddedWithoutFocusIsOnlyAnnounced();
+    void linesReadInThePlainForm_data();
+    void linesReadInThePlainForm();
+    void placesInTheLogAsAttributes();
 };
 
 void TestLogAccessible::initTestCase()
@@ -126,7 +131,7 @@ void TestLogAccessible::tableRequests()
     QCOMPARE(c->rowIndex(), isLine ? row : -1);
     QCOMPARE(c->columnIndex(), isLine ? 0 : -1);
     QCOMPARE(list->indexOfChild(cell), isLine ? row : -1);
-    QCOMPARE(cell->text(QAccessible::Name), isLine ? log.view->line(row) : QString());
+    QCOMPARE(cell->text(QAccessible::Name), isLine ? ui::spokenLine(log.view->line(row)) : QString());
     QCOMPARE(cell->role(), isLine ? QAccessible::ListItem : QAccessible::NoRole);
     QCOMPARE(cell->state().selectable, isLine);
     QVERIFY(c->columnHeaderCells().isEmpty());
@@ -161,7 +166,7 @@ void TestLogAccessible::tableRequests()
     QCOMPARE(selected.size(), selectedRows.size());
     for (QAccessibleInterface *s : selected) {
         QVERIFY(s);
-        QCOMPARE(s->text(QAccessible::Name), log.view->line(selectedRow));
+        QCOMPARE(s->text(QAccessible::Name), ui::spokenLine(log.view->line(selectedRow)));
     }
 
     // The selected line can be replaced, never taken away; a row the log does
@@ -221,7 +226,7 @@ void TestLogAccessible::childAtAnyPoint()
     QCOMPARE(found != nullptr, topLine);
     if (found) {
         QCOMPARE(found->tableCellInterface()->rowIndex(), top);
-        QCOMPARE(found->text(QAccessible::Name), log.view->line(top));
+        QCOMPARE(found->text(QAccessible::Name), ui::spokenLine(log.view->line(top)));
     }
     // The view's own lookup, with the same point in its coordinates.
     const QModelIndex index = log.view->indexAt(QPoint(screen(x), screen(y)));
@@ -240,7 +245,7 @@ void TestLogAccessible::childrenAreTheLines()
         QAccessibleInterface *item = list->child(row);
         QVERIFY(item);
         QCOMPARE(item->role(), QAccessible::ListItem);
-        QCOMPARE(item->text(QAccessible::Name), log.view->line(row));
+        QCOMPARE(item->text(QAccessible::Name), ui::spokenLine(log.view->line(row)));
         QCOMPARE(list->indexOfChild(item), row);
         // Asked again, the same object.
         QCOMPARE(list->child(row), item);
@@ -263,7 +268,7 @@ void TestLogAccessible::childrenAreTheLines()
     QVERIFY(list->child(1)->state().selected);
     // Setting a line's text changes nothing: the lines are the game's.
     list->child(1)->setText(QAccessible::Name, QStringLiteral("1234"));
-    QCOMPARE(list->child(1)->text(QAccessible::Name), log.view->line(1));
+    QCOMPARE(list->child(1)->text(QAccessible::Name), ui::spokenLine(log.view->line(1)));
     QVERIFY(log.view->line(1) != QStringLiteral("1234"));
 }
 
@@ -306,7 +311,7 @@ void TestLogAccessible::lineInterfacesStayFewOnALongLog()
     QCOMPARE(QAccessible::accessibleInterface(firstId), nullptr);
     QAccessibleInterface *again = list->child(1);
     QVERIFY(again);
-    QCOMPARE(again->text(QAccessible::Name), log.view->line(1));
+    QCOMPARE(again->text(QAccessible::Name), ui::spokenLine(log.view->line(1)));
     // The current line's interface is the one the last event named.
     QAccessibleInterface *current = list->focusChild();
     QVERIFY(current);
@@ -353,6 +358,82 @@ void TestLogAccessible::lineAddedWithoutFocusIsOnlyAnnounced()
     QVERIFY(focused);
     QVERIFY(selected);
     QVERIFY(a11y::announcements().isEmpty());
+}
+
+void TestLogAccessible::linesReadInThePlainForm_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("read");
+    using namespace game::text;
+    const auto line = [](const char *text) { return QString::fromUtf8(text); };
+    QTest::newRow("first line") << line(kStartLog) << QStringLiteral("警告 請先按新遊戲");
+    QTest::newRow("no game") << line(kNoGame) << QStringLiteral("警告 請先按新遊戲");
+    QTest::newRow("too short") << line(kTooShort) << QStringLiteral("警告 你必須輸入四碼才行");
+    QTest::newRow("repeated digit") << line(kRepeated) << QStringLiteral("警告 數字不可重覆");
+    QTest::newRow("answer") << line(kHintLead) + QStringLiteral("1") + line(kHintBetween)
+                                   + QStringLiteral("2") + line(kHintTail)
+                            << QStringLiteral("提示 你得到的答案是 1 A 2 B");
+    QTest::newRow("won, secret") << line(kWinLog) + QStringLiteral("1365")
+                                 << QStringLiteral("恭喜 你答對了,答案是 1 3 6 5");
+    QTest::newRow("taunt") << line(kLossTaunt) << QStringLiteral("警告 連這樣都猜不出來,真笨");
+    QTest::newRow("lost, secret") << line(kLossLog) + QStringLiteral("9870")
+                                  << QStringLiteral("警告 你答錯了,答案是 9 8 7 0");
+    // Not a line the game writes: decoration alone is read as it is shown.
+    QTest::newRow("decoration alone") << QStringLiteral(" > ") << QStringLiteral(" > ");
+}
+
+// A line reaches a reader in the plain form the announcements use, whichever
+// way it asks (the list's child, its table's cell, the focus child); the log
+// shows the line as the game wrote it.
+void TestLogAccessible::linesReadInThePlainForm()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, read);
+    Log log(2);
+    log.view->appendLine(shown);
+    QVERIFY(log.show());
+    const int row = log.view->count() - 1;
+    QCOMPARE(log.view->line(row), shown);
+    QCOMPARE(log.view->model()->index(row, 0).data().toString(), shown);
+    QAccessibleInterface *list = log.iface();
+    QCOMPARE(list->child(row)->text(QAccessible::Name), read);
+    QCOMPARE(list->tableInterface()->cellAt(row, 0)->text(QAccessible::Name), read);
+    QCOMPARE(list->focusChild()->text(QAccessible::Name), read);
+}
+
+// How many lines the log holds, and where a line stands among them, given as
+// the object attributes setsize and posinset (counted from 1): Orca 48 counts
+// from them, where it would otherwise count the lines in view. Qt 6.8 puts
+// them on the bus; earlier versions have no attributes interface.
+void TestLogAccessible::placesInTheLogAsAttributes()
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    QSKIP("Qt before 6.8 has no accessible attributes");
+#else
+    Log log(kLong);
+    QVERIFY(log.show());
+    const auto attributes = [](QAccessibleInterface *iface) {
+        QAccessibleAttributesInterface *a = iface ? iface->attributesInterface() : nullptr;
+        if (!a || !a->attributeKeys().contains(QAccessible::Attribute::Custom))
+            return QHash<QString, QString>();
+        return a->attributeValue(QAccessible::Attribute::Custom).value<QHash<QString, QString>>();
+    };
+    const QString size = QString::number(kLong);
+    QAccessibleInterface *list = log.iface();
+    QCOMPARE(attributes(list), (QHash<QString, QString>{{"setsize", size}}));
+    for (int row : {0, 10, kLong - 1}) {
+        QAccessibleInterface *line = list->child(row);
+        QVERIFY(line);
+        QCOMPARE(attributes(line), (QHash<QString, QString>{{"setsize", size},
+                                                            {"posinset", QString::number(row + 1)}}));
+        QVERIFY(!line->attributesInterface()->attributeValue(QAccessible::Attribute::Level).isValid());
+    }
+    // A line added: the count follows; no line, no place.
+    log.view->appendLine(QStringLiteral(" 警告 : > 你必須輸入四碼才行"));
+    QCOMPARE(attributes(list).value("setsize"), QString::number(kLong + 1));
+    QCOMPARE(attributes(list->child(kLong)).value("posinset"), QString::number(kLong + 1));
+    QCOMPARE(attributes(list->tableInterface()->cellAt(INT_MAX, 0)), (QHash<QString, QString>()));
+#endif
 }
 
 QTEST_MAIN(TestLogAccessible)

@@ -4,6 +4,7 @@
 
 #include "fakes.h"
 #include "logview.h"
+#include "spoken.h"
 #include "stare1.h"
 
 #include <QAccessible>
@@ -247,7 +248,8 @@ void TestLogView::accessibleListHasOneItemPerLine()
     for (int row = 0; row < 5; ++row) {
         QAccessibleInterface *item = list->child(row);
         QVERIFY(item);
-        QCOMPARE(item->text(QAccessible::Name), log.view->line(row));
+        // The line in the plain form a reader gets (tst_logaccessible).
+        QCOMPARE(item->text(QAccessible::Name), ui::spokenLine(log.view->line(row)));
     }
     QVERIFY(list->child(4)->state().selected);
     QVERIFY(!list->child(3)->state().selected);
