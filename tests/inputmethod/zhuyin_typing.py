@@ -43,7 +43,10 @@ import tempfile
 import threading
 import time
 
-HINT = re.compile(r"^ 提示: > 你得到的答案是  (\d)  A  (\d)  B$")
+# A screen reader gets the log's lines and the board's cells in their plain
+# spoken form: no ": >", one blank for a run, a guess digit by digit.
+HINT = re.compile(r"^提示 你得到的答案是 (\d) A (\d) B$")
+GUESS_SPOKEN = "1 2 3 4"
 GAME_TITLE = "猜數字遊戲"
 ENTRY_NAME = "輸入四個不同的數字"
 OK_NAME = "確定"
@@ -652,7 +655,7 @@ def guess(game, how, key_names):
     if not hint:
         raise Failure("the log's newest line is %r, not the hint of a counted guess" % new[0])
     board = wait_for(session, "the guess on the board", lambda: game.board_rows()[rows:])
-    if board[0][1:] != ["1234", hint.group(1), hint.group(2)]:
+    if board[0][1:] != [GUESS_SPOKEN, hint.group(1), hint.group(2)]:
         raise Failure("the board's newest row reads %s after the hint %r" % (board[0], new[0]))
     if game.text() != "":
         raise Failure("the box holds %r after 確定" % game.text())
