@@ -200,6 +200,9 @@ fi
 # build twice more on top of the package build that the other checks use.
 
 ci=$build-ci
+version=$(dpkg-parsechangelog -S Version)
+arch=$(dpkg --print-architecture)
+rm -rf "$ci"
 mkdir -p "$ci"
 ci=$(cd "$ci" && pwd)
 cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/guessnumber
@@ -220,8 +223,9 @@ install_missing "" "${ci_packages[@]}"
 # root's users onto a range of subordinate ids of the caller's.
 if ! grep -q "^$(id -un):" /etc/subuid 2>/dev/null ||
    ! grep -q "^$(id -un):" /etc/subgid 2>/dev/null; then
-  first=$(awk -F: '{ end = $2 + $3; if (end > max) max = end } END { print (max > 100000 ? max : 100000) }' \
-          /etc/subuid /etc/subgid 2>/dev/null || echo 100000)
+  first=$(cat /etc/subuid /etc/subgid 2>/dev/null |
+          awk -F: '{ end = $2 + $3; if (end > max) max = end }
+                   END { print (max > 100000 ? max : 100000) }')
   echo "Giving $(id -un) the subordinate ids $first-$((first + 65535))"
   $sudo usermod --add-subuids "$first-$((first + 65535))" \
                 --add-subgids "$first-$((first + 65535))" "$(id -un)"
@@ -237,22 +241,24 @@ package_cache() {
 }
 
 # Makes a fresh root of a Debian release, as sbuild and autopkgtest take it: a
-# tarball with what building a package needs. mmdebstrap is given the cache,
-# and hands it back without the packages that the archive no longer has.
+# tarball with what building a package needs. mmdebstrap is given the whole
+# cache, and hands it back without the packages that the archive no longer
+# has.
 make_root() {
   local codename=$1 version=$2 tarball=$3
   local cache kept=$scratch/kept-$codename attempt
   cache=$(package_cache "$version")
-  mkdir -p "$kept"
   for attempt in 1 2 3; do
+    rm -rf "$kept"
+    mkdir -p "$kept"
     if $sudo mmdebstrap --variant=buildd --aptopt='Acquire::Retries "5"' \
          --setup-hook='mkdir -p "$1/var/cache/apt/archives"' \
          --setup-hook="sync-in '$cache' /var/cache/apt/archives" \
          --customize-hook='chroot "$1" apt-get autoclean -q' \
          --customize-hook="sync-out /var/cache/apt/archives '$kept'" \
          "$codename" "$tarball"; then
-      rm -rf "$kept/partial" "$kept/lock"
-      $sudo rm -rf "$cache" && $sudo mv "$kept" "$cache"
+      $sudo rm -rf "$kept/partial" "$kept/lock" "$cache"
+      $sudo mv "$kept" "$cache"
       return
     fi
     [ $attempt = 3 ] || { echo "mmdebstrap failed; trying again in 30 s" >&2; sleep 30; }
@@ -270,27 +276,40 @@ first_build() {
 }
 
 # lintian, pedantic, with its informational and experimental tags: nothing
-# but what debian/*.lintian-overrides accepts, each with its reason.
+# but what debian/*lintian-overrides accept, each with its reason.
 run_lintian() {
-  local out
-  out=$(lintian --pedantic --display-info --display-experimental \
+  local out options=()
+  # Debian 12's lintian knows the policy up to 4.6.2; the package follows the
+  # current one, which Debian 13's lintian knows. (An override in the package
+  # would be an unused one there.)
+  [ "${VERSION_ID:-}" != 12 ] || options+=(--suppress-tags newer-standards-version)
+  out=$(lintian --pedantic --display-info --display-experimental "${options[@]}" \
           --fail-on error,warning,info,pedantic,experimental "$ci"/first/*.changes) || {
     echo "$out"; return 1; }
   [ -z "$out" ] || { echo "$out"; return 1; }
 }
 
-# blhc: every compiler and linker call in the build log has Debian's flags.
+# blhc: every compiler and linker call in the build log has Debian's flags,
+# -D_FORTIFY_SOURCE and -z now included. (Not its PIE check: Debian's compiler
+# makes position-independent programs without being asked, which
+# hardening-check sees in the program.)
 run_blhc() {
-  blhc --all "$ci/first/build.log"
+  blhc --bindnow "$ci/first/build.log"
 }
 
-# The packaged program hardened (stack protector, _FORTIFY_SOURCE, RELRO,
-# bind now, position-independent) and without a search path for libraries.
+# The packaged program hardened (position-independent, stack protector, RELRO,
+# bind now; from Debian 13 on also control-flow protection) and without a
+# search path for libraries. The program's fortifiable calls (memcpy, memmove,
+# memset) all copy sizes known only at run time, which no _FORTIFY_SOURCE
+# check replaces, so hardening-check cannot tell it from the program: blhc has
+# seen -D_FORTIFY_SOURCE on every compile.
 check_hardening() {
-  local extracted=$scratch/extracted program
-  dpkg-deb --extract "$ci"/first/guessnumber_*.deb "$extracted"
+  local deb=$1 release=$2 extracted program options=(--nofortify)
+  extracted=$(mktemp -d "$scratch/extracted.XXXXXX")
+  [ "$release" != 12 ] || options+=(--nocfprotection)
+  dpkg-deb --extract "$deb" "$extracted"
   program=$extracted/usr/games/guessnumber
-  hardening-check --verbose "$program"
+  hardening-check "${options[@]}" "$program"
   if readelf --dynamic --wide "$program" | grep -E '\((RUNPATH|RPATH)\)'; then
     echo "the program carries a library search path" >&2
     return 1
@@ -299,7 +318,7 @@ check_hardening() {
 
 # A second build under another time (a year on), time zone, locale, umask and
 # build path, without its test suite (which must not change the package), gives
-# the same package, byte for byte.
+# the same packages, byte for byte.
 second_build() {
   generate_locale "$players_locale"
   (
@@ -322,17 +341,25 @@ second_build() {
   [ $different = no ]
 }
 
-# autopkgtest on the package in a fresh root of this machine's release, made by
-# mmdebstrap, entered by autopkgtest-virt-unshare: it runs as root on a CI
-# machine without a virtual machine, and the root holds only what the package
-# and its tests depend on.
-run_autopkgtest() {
-  local tarball=$scratch/$VERSION_CODENAME.tar cache
-  make_root "$VERSION_CODENAME" "$VERSION_ID" "$tarball"
-  cache=$(package_cache "$VERSION_ID")
-  autopkgtest --output-dir "$ci/autopkgtest" "$ci"/first/*.changes -- \
-    unshare --release "$VERSION_CODENAME" --tarball "$tarball" \
+# autopkgtest on a package in a fresh root of a release, made by mmdebstrap,
+# entered by autopkgtest-virt-unshare: it runs as root on a CI machine without
+# a virtual machine, and the root holds only what the package and its tests
+# depend on. (--apt-upgrade: the root comes without apt's lists.)
+#   autopkgtest_in <codename> <version> <tarball> <results folder> <.dsc/.changes ...>
+autopkgtest_in() {
+  local codename=$1 version=$2 tarball=$3 results=$4 cache
+  shift 4
+  cache=$(package_cache "$version")
+  autopkgtest --apt-upgrade --output-dir "$results" "$@" -- \
+    unshare --release "$codename" --tarball "$tarball" \
     --bind "$cache" /var/cache/apt/archives
+}
+
+run_autopkgtest() {
+  local tarball=$scratch/$VERSION_CODENAME.tar
+  make_root "$VERSION_CODENAME" "$VERSION_ID" "$tarball"
+  autopkgtest_in "$VERSION_CODENAME" "$VERSION_ID" "$tarball" "$ci/autopkgtest" \
+    "$ci"/first/*.changes
 }
 
 # Debian 13: sbuild builds the source package in a fresh Debian 13 root and
@@ -340,7 +367,7 @@ run_autopkgtest() {
 # The cached packages go into sbuild's root before it installs anything, and
 # come back out, new ones included, once it is done.
 debian13() {
-  local tarball=$scratch/trixie.tar cache
+  local tarball=$scratch/trixie.tar cache status=0
   make_root trixie 13 "$tarball"
   cache=$(package_cache 13)
   local into="tar -C '$cache' -c . | %SBUILD_CHROOT_EXEC tar -C /var/cache/apt/archives -x"
@@ -348,25 +375,29 @@ debian13() {
   mkdir -p "$ci/debian13"
   DEB_BUILD_OPTIONS="parallel=$jobs" sbuild --chroot-mode=unshare --chroot="$tarball" \
     --dist=trixie --build-dir="$ci/debian13" --no-run-lintian --no-run-piuparts \
-    --pre-build-commands="$into" --post-build-commands="$out" \
-    --post-build-failed-commands="$out" \
-    --run-autopkgtest --autopkgtest-root-arg= \
-    --autopkgtest-opt=--output-dir --autopkgtest-opt="$ci/debian13/autopkgtest" \
-    --autopkgtest-opt=-- --autopkgtest-opt=unshare \
-    --autopkgtest-opt=--release --autopkgtest-opt=trixie \
-    --autopkgtest-opt=--tarball --autopkgtest-opt="$tarball" \
-    --autopkgtest-opt=--bind --autopkgtest-opt="$cache" \
-    --autopkgtest-opt=/var/cache/apt/archives \
-    "$ci"/first/guessnumber_*.dsc
+    --no-run-autopkgtest --pre-build-commands="$into" --post-build-commands="$out" \
+    --post-build-failed-commands="$out" "$ci"/first/guessnumber_*.dsc </dev/null || status=$?
+  if [ $status != 0 ]; then
+    echo "sbuild FAILED (exit status $status); the end of its log:" >&2
+    tail -n 80 "$ci/debian13/guessnumber_${version}_$arch.build" >&2
+    return $status
+  fi
+  grep -E '^(100% tests passed|[0-9]+% tests passed)|Total Test time' \
+    "$ci/debian13/guessnumber_${version}_$arch.build" || true
+  autopkgtest_in trixie 13 "$tarball" "$ci/debian13/autopkgtest" \
+    "$ci"/first/guessnumber_*.dsc "$ci/debian13/guessnumber_${version}_$arch.changes"
 }
 
-start=$SECONDS
+all_start=$SECONDS
 stage "quick test" quick_test
 stage "package build" first_build
 stage lintian run_lintian
 stage blhc run_blhc
-stage hardening check_hardening
-stage "reproducibility" second_build
+stage hardening check_hardening "$ci/first/guessnumber_${version}_$arch.deb" "$VERSION_ID"
+stage reproducibility second_build
 stage "autopkgtest on Debian $VERSION_ID" run_autopkgtest
-[ $debian13_build = no ] || stage "Debian 13: sbuild and autopkgtest" debian13
-echo "=== every check passed in $((SECONDS - start)) s"
+if [ $debian13_build = yes ]; then
+  stage "Debian 13: sbuild, then autopkgtest" debian13
+  stage "hardening on Debian 13" check_hardening "$ci/debian13/guessnumber_${version}_$arch.deb" 13
+fi
+echo "=== every check passed in $((SECONDS - all_start)) s"
