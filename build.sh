@@ -52,7 +52,7 @@ runtime_packages() {
        p && /^[A-Z][^:]*:/ { f = ($1 == "Depends:" || $1 == "Recommends:") }
        p && f && /^ / { print }
        /^$/ { p = 0 }' debian/control |
-    tr ',' '\n' | sed 's/|.*//; s/[( ].*//; s/^ *//' | grep -v '^\${' | grep . || true
+    tr ',' '\n' | sed 's/^ *//; s/ *|.*//; s/[( ].*//' | grep -v '^\${' | grep . || true
 }
 
 missing_packages() {
@@ -373,7 +373,9 @@ debian13() {
   local into="tar -C '$cache' -c . | %SBUILD_CHROOT_EXEC tar -C /var/cache/apt/archives -x"
   local out="%SBUILD_CHROOT_EXEC tar -C /var/cache/apt/archives -c --exclude=./partial --exclude=./lock . | tar -C '$cache' -x"
   mkdir -p "$ci/debian13"
-  DEB_BUILD_OPTIONS="parallel=$jobs" sbuild --chroot-mode=unshare --chroot="$tarball" \
+  # sbuild has apt delete what it downloaded unless told to keep it.
+  printf '$apt_keep_downloaded_packages = 1;\n1;\n' > "$scratch/sbuild.conf"
+  SBUILD_CONFIG=$scratch/sbuild.conf DEB_BUILD_OPTIONS="parallel=$jobs" sbuild --chroot-mode=unshare --chroot="$tarball" \
     --dist=trixie --build-dir="$ci/debian13" --no-run-lintian --no-run-piuparts \
     --no-run-autopkgtest --pre-build-commands="$into" --post-build-commands="$out" \
     --post-build-failed-commands="$out" "$ci"/first/guessnumber_*.dsc </dev/null || status=$?

@@ -344,9 +344,12 @@ class Fonts(unittest.TestCase):
                 with self.subTest(package=package):
                     self.assertIn(FONT_FAMILIES.get(package), families)
                 checked.append(package)
-        # The tests run with the first font of each kind (a build dependency).
-        self.assertEqual([g[0] for g in self.dependencies if g[0] in checked],
-                         [g[0] for g in self.dependencies])
+        # The tests run with a font of each kind: the first of each dependency
+        # is a build dependency (or, as fonts-liberation2 in Debian 13, depends
+        # on another package of its dependency, which has the fonts).
+        for group in self.dependencies:
+            with self.subTest(dependency=" | ".join(group)):
+                self.assertTrue(set(group) & set(checked), "none installed")
 
 
 def main():
