@@ -275,8 +275,9 @@ first_build() {
    package_build "$ci/first")
 }
 
-# lintian, pedantic, with its informational and experimental tags: nothing
-# but what debian/*lintian-overrides accept, each with its reason.
+# lintian, pedantic, with its informational and experimental tags, says
+# nothing. (Should a tag ever have to be accepted, it goes into
+# debian/*lintian-overrides with its reason.)
 run_lintian() {
   local out options=()
   # Debian 12's lintian knows the policy up to 4.6.2; the package follows the
@@ -298,18 +299,20 @@ run_blhc() {
 }
 
 # The packaged program hardened (position-independent, stack protector, RELRO,
-# bind now; from Debian 13 on also control-flow protection) and without a
-# search path for libraries. The program's fortifiable calls (memcpy, memmove,
-# memset) all copy sizes known only at run time, which no _FORTIFY_SOURCE
-# check replaces, so hardening-check cannot tell it from the program: blhc has
-# seen -D_FORTIFY_SOURCE on every compile.
+# bind now) and without a search path for libraries. Two of hardening-check's
+# checks cannot pass for this program, and are ignored:
+#  - fortify: its fortifiable calls (memcpy, memmove, memset) all copy sizes
+#    known only at run time, which no _FORTIFY_SOURCE check replaces; blhc has
+#    seen -D_FORTIFY_SOURCE on every compile;
+#  - control-flow protection: Debian 13's flags compile with -fcf-protection,
+#    but the program is marked protected only if every object linked into it
+#    is, and glibc's start files (crti.o, crtn.o) carry no such mark.
 check_hardening() {
-  local deb=$1 release=$2 extracted program options=(--nofortify)
+  local deb=$1 extracted program
   extracted=$(mktemp -d "$scratch/extracted.XXXXXX")
-  [ "$release" != 12 ] || options+=(--nocfprotection)
   dpkg-deb --extract "$deb" "$extracted"
   program=$extracted/usr/games/guessnumber
-  hardening-check "${options[@]}" "$program"
+  hardening-check --nofortify --nocfprotection "$program"
   if readelf --dynamic --wide "$program" | grep -E '\((RUNPATH|RPATH)\)'; then
     echo "the program carries a library search path" >&2
     return 1
@@ -375,6 +378,7 @@ debian13() {
   mkdir -p "$ci/debian13"
   # sbuild has apt delete what it downloaded unless told to keep it.
   printf '$apt_keep_downloaded_packages = 1;\n1;\n' > "$scratch/sbuild.conf"
+  echo "sbuild writes its log to $ci/debian13/guessnumber_${version}_$arch.build"
   SBUILD_CONFIG=$scratch/sbuild.conf DEB_BUILD_OPTIONS="parallel=$jobs" sbuild --chroot-mode=unshare --chroot="$tarball" \
     --dist=trixie --build-dir="$ci/debian13" --no-run-lintian --no-run-piuparts \
     --no-run-autopkgtest --pre-build-commands="$into" --post-build-commands="$out" \
@@ -395,11 +399,11 @@ stage "quick test" quick_test
 stage "package build" first_build
 stage lintian run_lintian
 stage blhc run_blhc
-stage hardening check_hardening "$ci/first/guessnumber_${version}_$arch.deb" "$VERSION_ID"
+stage hardening check_hardening "$ci/first/guessnumber_${version}_$arch.deb"
 stage reproducibility second_build
 stage "autopkgtest on Debian $VERSION_ID" run_autopkgtest
 if [ $debian13_build = yes ]; then
   stage "Debian 13: sbuild, then autopkgtest" debian13
-  stage "hardening on Debian 13" check_hardening "$ci/debian13/guessnumber_${version}_$arch.deb" 13
+  stage "hardening on Debian 13" check_hardening "$ci/debian13/guessnumber_${version}_$arch.deb"
 fi
 echo "=== every check passed in $((SECONDS - all_start)) s"
