@@ -162,7 +162,14 @@ void TestBusGuard::initTestCase()
 
 void TestBusGuard::cleanupTestCase()
 {
+    // Both ends closed and the server gone before the program ends: a peer
+    // connection still open then is torn down by the D-Bus thread while the
+    // program's statics go, which aborted about one run in ten.
     QDBusConnection::disconnectFromPeer(QStringLiteral("a11y"));
+    QDBusConnection::disconnectFromPeer(m_caller.name());
+    m_caller = QDBusConnection(QString());
+    delete m_server;
+    m_server = nullptr;
     delete m_bridge;
     delete m_edit;
 }
