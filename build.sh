@@ -200,8 +200,6 @@ fi
 # build twice more on top of the package build that the other checks use.
 
 ci=$build-ci
-version=$(dpkg-parsechangelog -S Version)
-arch=$(dpkg --print-architecture)
 rm -rf "$ci"
 mkdir -p "$ci"
 ci=$(cd "$ci" && pwd)
@@ -218,6 +216,8 @@ ci_packages=(lintian blhc devscripts diffoscope-minimal faketime autopkgtest
              mmdebstrap uidmap)
 [ $debian13_build = no ] || ci_packages+=(sbuild)
 install_missing "" "${ci_packages[@]}"
+version=$(dpkg-parsechangelog -S Version)
+arch=$(dpkg --print-architecture)
 
 # sbuild and autopkgtest make their roots in a user namespace, which maps the
 # root's users onto a range of subordinate ids of the caller's.
