@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The benchmarks, on a release build of their own (CMakePresets.json's release
-# build, in build-release/):
+# The benchmarks, on a build of their own (CMakePresets.json's release build,
+# in build-release/), compiled as the package is:
 #   bench/run.sh log       the cost of an OK press as the message log grows
 #   bench/run.sh log-a11y [presses]
 #                          the same on a virtual X server with an accessibility
@@ -19,7 +19,12 @@ cd "$(dirname "$0")/.."
 
 mode=${1:-}
 build=build-release
-cmake --preset release -B "$build" >/dev/null
+# The program compiled as the package compiles it: Debian's flags with all
+# hardening on, from dpkg-buildflags, and no build type's own on top.
+flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+cmake --preset release -B "$build" \
+      -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
+      -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
 cmake --build "$build" --target guessnumber logbench barewindow mapwait >/dev/null
 
 case "$mode" in

@@ -14,7 +14,7 @@ namespace {
 // draws the Latin text and a Ming font the Chinese: AR PL UMing, or whichever of
 // the other Ming fonts that cover Traditional Chinese the machine has. The
 // package depends on one font of each kind, offering these same families as
-// alternatives (dist/CMakeLists.txt).
+// alternatives (debian/control).
 const QStringList kFamilies = {
     QStringLiteral("新細明體"),
     QStringLiteral("PMingLiU"),

@@ -1,24 +1,23 @@
 #!/usr/bin/python3
-"""Checks what the build installs and packages.
+"""Checks what the build installs, and the fonts the package depends on.
 
-InstalledTree installs the game into a scratch DESTDIR the way a packager
-does and checks the tree: exactly the expected files, a desktop entry and
-AppStream metadata that the freedesktop validators pass without an error or
-a warning and that point at each other, the program and the icon, every icon
-at its stated size, and the manual page and documentation compressed as
-Debian wants them.
+InstalledTree checks an installed game: exactly the expected files, a
+desktop entry and AppStream metadata that the freedesktop validators pass
+without an error or a warning and that point at each other, the program and
+the icon, every icon at its stated size, and the manual page. With --build it
+first installs the build folder into a scratch DESTDIR, as a packager does;
+with --package it checks the files that the installed Debian package holds,
+in place (the package's own test, debian/tests/), which adds the copyright,
+the changelog and the manual page as debhelper compresses it.
 
-Package builds the Debian package with cpack into a scratch folder and checks
-its file name, the control fields (section, version, the dependencies that
-dpkg-shlibdeps finds, those it cannot see and what is only recommended), the
-fonts it depends on against the fonts the windows ask for, the program's
-hardening (read with readelf), where the program lands, and that lintian,
-pedantic and with its informational and experimental tags, says nothing.
+Fonts holds the fonts that debian/control makes the package depend on against
+the families the windows ask for (ui/uifont.cpp): every alternative is a
+family of the windows' list, in the windows' order, and where such a package
+is installed, its font files hold that family.
 
-    check_install.py --build BUILD_DIR --prefix PREFIX --app-id ID --version V
-                     --icon-sizes N,N,...
-                     [--font-families PROGRAM] [--fonts "pkg=Family,..."]...
-                     InstalledTree|Package
+    check_install.py (--build BUILD_DIR | --package NAME) --prefix PREFIX
+                     --app-id ID --version V --icon-sizes N,N,... InstalledTree
+    check_install.py --control debian/control --font-families PROGRAM Fonts
 """
 
 import argparse
@@ -35,38 +34,43 @@ import xml.etree.ElementTree as ET
 ARGS = None
 ZH_NAME = "猜數字遊戲"
 HOLDER = "猜數字遊戲開發團隊"
-# Loaded at run time, so dpkg-shlibdeps cannot find it; the fonts come from
-# --fonts.
-PLATFORM_PLUGINS = "qt6-qpa-plugins"
-# Only improve the game: Qt's texts in Chinese, the Wayland platform plugin.
-RECOMMENDED = ["qt6-translations-l10n", "qt6-wayland"]
-# Linked, so dpkg-shlibdeps must find them. Debian 13 renamed Qt's core library
-# package for its 64-bit time_t transition.
-LINKED_PACKAGES = (r"libqt6core6(t64)?", "libqt6gui6", "libqt6widgets6", "libqt6svg6", "libqt6dbus6")
-# What else dpkg-shlibdeps may add: the C and C++ run-time libraries.
-RUNTIME_LIBRARIES = ("libc6", "libstdc++6", "libgcc-s1")
-# Lintian tags accepted, each with the reason; none so far.
-LINTIAN_ACCEPTED = {}
 # appstreamcli's warnings accepted, each with the reason. AppStream 1.0 (Debian
 # 13) wants a homepage, which AppStream 0.16 (Debian 12) did not ask for.
 APPSTREAM_ACCEPTED = {
     "url-homepage-missing": "the game has no web site, and none is invented",
 }
+# The family each font package of the package's dependencies gives the
+# windows. A dependency on a font package that is not here fails the Fonts
+# test until its family is added.
+FONT_FAMILIES = {
+    "fonts-liberation2": "Liberation Serif",
+    "fonts-liberation": "Liberation Serif",
+    "fonts-urw-base35": "Nimbus Roman",
+    "fonts-arphic-uming": "AR PL UMing TW",
+    "fonts-noto-cjk": "Noto Serif CJK TC",
+    "fonts-cns11643-sung": "TW-Sung",
+    "fonts-cwtex-ming": "cwTeXMing",
+    "fonts-arphic-bsmi00lp": "AR PL Mingti2L Big5",
+}
 
 
-def expected_files(app_id, icon_sizes):
-    """Every file the install must write, relative to the prefix."""
+def expected_files(app_id, icon_sizes, packaged):
+    """Every file the install must write, relative to the prefix; packaged:
+    as the Debian package holds them."""
     files = {
         "games/guessnumber",
         "share/applications/%s.desktop" % app_id,
         "share/metainfo/%s.metainfo.xml" % app_id,
         "share/icons/hicolor/scalable/apps/%s.svg" % app_id,
-        "share/man/man6/guessnumber.6.gz",
-        "share/doc/guessnumber/copyright",
-        "share/doc/guessnumber/changelog.gz",
     }
     files |= {"share/icons/hicolor/%dx%d/apps/%s.png" % (px, px, app_id)
               for px in icon_sizes}
+    if packaged:
+        files |= {"share/man/man6/guessnumber.6.gz",
+                  "share/doc/guessnumber/copyright",
+                  "share/doc/guessnumber/changelog.gz"}
+    else:
+        files.add("share/man/man6/guessnumber.6")
     return files
 
 
@@ -97,10 +101,10 @@ def png_header(path):
     return width, height, colour
 
 
-def run(*command):
+def run(*command, env=None):
     """The command's result; its messages in English whatever the caller's
     locale, since some are read here."""
-    env = dict(os.environ, LC_ALL="C.UTF-8", LANGUAGE="")
+    env = dict(os.environ, LC_ALL="C.UTF-8", LANGUAGE="", **(env or {}))
     return subprocess.run(command, capture_output=True, text=True, env=env)
 
 
@@ -114,43 +118,62 @@ def appstream_issues(report):
     return issues
 
 
-def assertAppStreamContent(test, result):
-    """appstreamcli reported no error and no warning but the accepted ones, and
-    failed (exit status 3) only when it reported one of those."""
-    report = result.stdout + result.stderr
-    serious = [(severity, tag) for severity, tag in appstream_issues(report) if severity in "EW"]
-    test.assertEqual([issue for issue in serious if issue[1] not in APPSTREAM_ACCEPTED], [], report)
-    test.assertEqual(result.returncode, 3 if serious else 0, report)
+def control_stanzas(text):
+    """The stanzas of a Debian control file, each a dict of its fields, comment
+    lines dropped and continuation lines joined."""
+    stanzas, fields, name = [], {}, None
+    for line in text.splitlines():
+        if line.startswith("#"):
+            continue
+        if not line.strip():
+            if fields:
+                stanzas.append(fields)
+            fields, name = {}, None
+        elif line[0] in " \t":
+            if name is None:
+                raise ValueError("a continuation line before any field: %r" % line)
+            fields[name] += "\n" + line.strip()
+        else:
+            name, _, value = line.partition(":")
+            fields[name] = value.strip()
+    if fields:
+        stanzas.append(fields)
+    return stanzas
 
 
 def relationships(field):
     """A Depends-style field as a list of alternatives lists of names,
-    versions dropped: "a (>= 1), b | c" -> [["a"], ["b", "c"]]."""
-    if not field.strip():
-        return []
-    return [[re.sub(r"\s*\(.*\)", "", name).strip() for name in group.split("|")]
-            for group in field.split(",")]
-
-
-def font_table(listing):
-    """--fonts "pkg=Family,pkg=Family" -> [(pkg, Family), ...] in order."""
-    pairs = []
-    for item in listing.split(","):
-        package, _, family = item.partition("=")
-        pairs.append((package.strip(), family.strip()))
-    return pairs
+    versions and architectures dropped: "a (>= 1), b | c" -> [["a"], ["b", "c"]]."""
+    groups = []
+    for group in field.split(","):
+        if group.strip():
+            groups.append([re.sub(r"\s*[(\[].*", "", name).strip() for name in group.split("|")])
+    return groups
 
 
 class InstalledTree(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.scratch = tempfile.TemporaryDirectory(prefix="guessnumber-install-")
-        env = dict(os.environ, DESTDIR=cls.scratch.name)
-        result = subprocess.run(["cmake", "--install", ARGS.build, "--prefix", ARGS.prefix],
-                                env=env, capture_output=True, text=True)
-        if result.returncode != 0:
-            raise RuntimeError("cmake --install failed:\n" + result.stdout + result.stderr)
-        cls.root = os.path.join(cls.scratch.name, ARGS.prefix.lstrip("/"))
+        if ARGS.package:
+            cls.top = "/"
+            listing = run("dpkg-query", "--listfiles", ARGS.package)
+            if listing.returncode != 0:
+                raise RuntimeError("dpkg-query failed:\n" + listing.stderr)
+            cls.files = {path for path in listing.stdout.splitlines()
+                         if os.path.isfile(path) or os.path.islink(path)}
+        else:
+            cls.top = cls.scratch.name
+            env = dict(os.environ, DESTDIR=cls.scratch.name)
+            result = subprocess.run(["cmake", "--install", ARGS.build, "--prefix", ARGS.prefix],
+                                    env=env, capture_output=True, text=True)
+            if result.returncode != 0:
+                raise RuntimeError("cmake --install failed:\n" + result.stdout + result.stderr)
+            cls.files = set()
+            for folder, _dirs, names in os.walk(cls.scratch.name):
+                cls.files |= {"/" + os.path.relpath(os.path.join(folder, name), cls.top)
+                              for name in names}
+        cls.root = os.path.join(cls.top, ARGS.prefix.lstrip("/"))
 
     @classmethod
     def tearDownClass(cls):
@@ -160,11 +183,8 @@ class InstalledTree(unittest.TestCase):
         return os.path.join(self.root, relative)
 
     def test_tree_holds_exactly_the_expected_files(self):
-        found = set()
-        for folder, _dirs, files in os.walk(self.scratch.name):
-            for name in files:
-                found.add(os.path.relpath(os.path.join(folder, name), self.root))
-        expected = expected_files(ARGS.app_id, ARGS.icon_sizes)
+        found = {os.path.relpath(path, ARGS.prefix) for path in self.files}
+        expected = expected_files(ARGS.app_id, ARGS.icon_sizes, packaged=bool(ARGS.package))
         self.assertEqual(sorted(expected - found), [], "missing")
         self.assertEqual(sorted(found - expected), [], "not expected")
 
@@ -196,7 +216,13 @@ class InstalledTree(unittest.TestCase):
     def test_metainfo(self):
         path = self.path("share/metainfo/%s.metainfo.xml" % ARGS.app_id)
         result = run("appstreamcli", "validate", "--no-net", path)
-        self.assertAppStreamContent(result)
+        report = result.stdout + result.stderr
+        serious = [(severity, tag) for severity, tag in appstream_issues(report)
+                   if severity in "EW"]
+        self.assertEqual([issue for issue in serious if issue[1] not in APPSTREAM_ACCEPTED],
+                         [], report)
+        # Failed (exit status 3) only when it reported an accepted warning.
+        self.assertEqual(result.returncode, 3 if serious else 0, report)
 
         component = ET.parse(path).getroot()
         lang = "{http://www.w3.org/XML/1998/namespace}lang"
@@ -214,14 +240,11 @@ class InstalledTree(unittest.TestCase):
                         launchable.text)
         binary = component.findtext("provides/binary")
         self.assertTrue(os.path.isfile(self.path(os.path.join("games", binary))), binary)
+        # The newest release first, and it is this version.
         releases = component.findall("releases/release")
-        self.assertEqual([r.get("version") for r in releases], [ARGS.version])
-        self.assertRegex(releases[0].get("date"), r"^\d{4}-\d\d-\d\d$")
-
-    def assertAppStreamContent(self, result):
-        """appstreamcli reported no error and no warning but the accepted ones,
-        and failed only if it reported one of those."""
-        assertAppStreamContent(self, result)
+        self.assertEqual(releases[0].get("version"), ARGS.version)
+        for release in releases:
+            self.assertRegex(release.get("date"), r"^\d{4}-\d\d-\d\d$")
 
     def test_icons_have_their_stated_sizes(self):
         for px in ARGS.icon_sizes:
@@ -234,115 +257,79 @@ class InstalledTree(unittest.TestCase):
         self.assertEqual(svg.getroot().tag, "{http://www.w3.org/2000/svg}svg")
         self.assertTrue(svg.getroot().get("viewBox"))
 
-    def assertDebianGzip(self, path):
-        """Compressed with gzip -9n: no file name, no time stamp."""
-        with open(path, "rb") as f:
-            head = f.read(10)
-        self.assertEqual(head[:3], b"\x1f\x8b\x08", path)
-        flags, mtime, extra = head[3], struct.unpack("<I", head[4:8])[0], head[8]
-        self.assertEqual(flags & 0x08, 0, "%s keeps a file name" % path)
-        self.assertEqual(mtime, 0, "%s keeps a time stamp" % path)
-        self.assertEqual(extra, 2, "%s not at best compression" % path)
-        with gzip.open(path, "rt", encoding="utf-8") as f:
-            return f.read()
-
     def test_manual_page(self):
-        page = self.assertDebianGzip(self.path("share/man/man6/guessnumber.6.gz"))
+        if ARGS.package:
+            path = self.path("share/man/man6/guessnumber.6.gz")
+            with gzip.open(path, "rt", encoding="utf-8") as f:
+                page = f.read()
+            # Formatted as man does, with groff's warnings on: there must be none.
+            result = run("man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", path,
+                         env={"MANROFFSEQ": "", "MANWIDTH": "80"})
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(result.stderr, "")
+        else:
+            with open(self.path("share/man/man6/guessnumber.6"), encoding="utf-8") as f:
+                page = f.read()
         self.assertRegex(page, r'(?m)^\.TH GUESSNUMBER 6 ')
         self.assertIn(".SH NAME\nguessnumber \\- ", page)
 
     def test_documentation(self):
-        with open(self.path("share/doc/guessnumber/copyright"), encoding="utf-8") as f:
+        if not ARGS.package:
+            self.skipTest("the copyright and changelog come with the package")
+        doc = "/usr/share/doc/" + ARGS.package
+        with open(os.path.join(doc, "copyright"), encoding="utf-8") as f:
             copyright = f.read()
         self.assertTrue(copyright.startswith(
             "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
         self.assertIn("Copyright: 2026 " + HOLDER, copyright)
         self.assertIn("License: Expat\n Permission is hereby granted", copyright)
-        changelog = self.assertDebianGzip(self.path("share/doc/guessnumber/changelog.gz"))
-        self.assertTrue(changelog.startswith("guessnumber (%s) " % ARGS.version), changelog)
+        with gzip.open(os.path.join(doc, "changelog.gz"), "rt", encoding="utf-8") as f:
+            changelog = f.read()
+        self.assertTrue(changelog.startswith("%s (%s) " % (ARGS.package, ARGS.version)),
+                        changelog[:200])
 
 
-class Package(unittest.TestCase):
+class Fonts(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.scratch = tempfile.TemporaryDirectory(prefix="guessnumber-deb-")
-        result = run("cpack", "-G", "DEB", "--config",
-                     os.path.join(ARGS.build, "CPackConfig.cmake"), "-B", cls.scratch.name)
-        if result.returncode != 0:
-            raise RuntimeError("cpack failed:\n" + result.stdout + result.stderr)
-        cls.debs = sorted(f for f in os.listdir(cls.scratch.name) if f.endswith(".deb"))
-        arch = run("dpkg", "--print-architecture").stdout.strip()
-        cls.name = "guessnumber_%s_%s.deb" % (ARGS.version, arch)
-        cls.deb = os.path.join(cls.scratch.name, cls.name)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.scratch.cleanup()
-
-    def field(self, name):
-        result = run("dpkg-deb", "--field", self.deb, name)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        return result.stdout.strip()
-
-    def test_one_package_named_after_the_program(self):
-        self.assertEqual(self.debs, [self.name])
-
-    def test_control_fields(self):
-        self.assertEqual(self.field("Package"), "guessnumber")
-        self.assertEqual(self.field("Version"), ARGS.version)
-        self.assertEqual(self.field("Section"), "games")
-
-    def test_depends_on_what_the_program_cannot_run_without(self):
-        depends = relationships(self.field("Depends"))
-        for pattern in LINKED_PACKAGES:
-            with self.subTest(linked=pattern):
-                self.assertTrue(any(re.fullmatch(pattern, g[0]) for g in depends if len(g) == 1),
-                                depends)
-        # Beyond the libraries: the platform plugins and one font of each kind,
-        # each offered with every alternative that serves, in the same order.
-        expected = [[PLATFORM_PLUGINS]] + [[p for p, _ in font_table(f)] for f in ARGS.fonts]
-        libraries = [g for g in depends if len(g) == 1 and g[0].startswith("lib")]
-        self.assertEqual(sorted(g for g in depends if g not in libraries), sorted(expected))
-        if self.not_the_package_build():
-            return  # a sanitizer build links its run-time libraries too
-        for (name,) in libraries:
-            with self.subTest(library=name):
-                self.assertTrue(name in RUNTIME_LIBRARIES
-                                or any(re.fullmatch(p, name) for p in LINKED_PACKAGES), name)
-        # Qt's translations improve the game but are not needed to run it.
-        flat = [name for group in depends for name in group]
-        for package in RECOMMENDED:
-            self.assertNotIn(package, flat)
-
-    def test_recommends_what_improves_the_program(self):
-        self.assertEqual(relationships(self.field("Recommends")), [[p] for p in RECOMMENDED])
-        for field in ("Suggests", "Pre-Depends", "Conflicts", "Breaks", "Provides"):
-            with self.subTest(field=field):
-                self.assertEqual(run("dpkg-deb", "--field", self.deb, field).stdout.strip(), "")
-
-    def test_each_font_alternative_is_a_family_the_windows_ask_for(self):
-        if not ARGS.font_families:
-            self.skipTest("no --font-families program")
+        with open(ARGS.control, encoding="utf-8") as f:
+            stanzas = control_stanzas(f.read())
+        binary = [s for s in stanzas if s.get("Package") == "guessnumber"]
+        if len(binary) != 1:
+            raise RuntimeError("no stanza of the package guessnumber in " + ARGS.control)
+        # Each dependency whose alternatives are font packages.
+        cls.dependencies = [group for group in relationships(binary[0].get("Depends", ""))
+                            if any(name.startswith("fonts-") for name in group)]
         result = run(ARGS.font_families)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        asked = result.stdout.splitlines()
-        self.assertGreater(len(asked), 1, result.stdout)
-        for fonts in ARGS.fonts:
-            table = font_table(fonts)
-            with self.subTest(fonts=fonts):
-                for package, family in table:
-                    self.assertIn(family, asked, package)
+        if result.returncode != 0:
+            raise RuntimeError("%s failed: %s" % (ARGS.font_families, result.stderr))
+        cls.asked = result.stdout.splitlines()
+
+    def test_a_font_of_each_kind(self):
+        # A Times-metric serif for the Latin digits and a Ming font for the Chinese.
+        kinds = [{FONT_FAMILIES.get(name) for name in group} for group in self.dependencies]
+        self.assertEqual(len(self.dependencies), 2, self.dependencies)
+        self.assertIn("Liberation Serif", kinds[0] | kinds[1])
+        self.assertIn("AR PL UMing TW", kinds[0] | kinds[1])
+
+    def test_each_alternative_is_a_family_the_windows_ask_for(self):
+        self.assertGreater(len(self.asked), 1, self.asked)
+        for group in self.dependencies:
+            with self.subTest(dependency=" | ".join(group)):
+                for name in group:
+                    self.assertIn(name, FONT_FAMILIES, "which family does it give?")
+                    self.assertIn(FONT_FAMILIES[name], self.asked, name)
                 # The windows prefer the fonts in the order the package offers them.
-                positions = [asked.index(family) for _, family in table]
-                self.assertEqual(positions, sorted(positions), asked)
+                positions = [self.asked.index(FONT_FAMILIES[name]) for name in group]
+                self.assertEqual(positions, sorted(positions), self.asked)
 
     def test_installed_font_packages_hold_the_families_named(self):
-        """Where a package of the font table is installed, its font files
+        """Where a font package of the dependencies is installed, its font files
         declare the family the table gives it (fc-query)."""
-        checked = 0
-        for fonts in ARGS.fonts:
-            for package, family in font_table(fonts):
-                listing = run("dpkg-query", "-L", package)
+        checked = []
+        for group in self.dependencies:
+            for package in group:
+                listing = run("dpkg-query", "--listfiles", package)
                 if listing.returncode != 0:
                     continue
                 files = [f for f in listing.stdout.splitlines()
@@ -355,96 +342,31 @@ class Package(unittest.TestCase):
                     for line in query.stdout.splitlines():
                         families.update(name.strip() for name in line.split(","))
                 with self.subTest(package=package):
-                    self.assertIn(family, families)
-                checked += 1
-        # The tests run with the first font of each kind (build.sh installs them).
-        self.assertGreaterEqual(checked, len(ARGS.fonts))
-
-    def not_the_package_build(self):
-        """Why this build folder is not one the package is made from (a
-        sanitizer build, say), or None."""
-        return ARGS.not_the_package_build
-
-    def skipUnlessThePackageBuild(self):
-        if self.not_the_package_build():
-            self.skipTest("not the package's build: %s" % self.not_the_package_build())
-
-    def test_program_is_hardened_like_debian_builds(self):
-        self.skipUnlessThePackageBuild()
-        extracted = os.path.join(self.scratch.name, "extracted")
-        result = run("dpkg-deb", "--extract", self.deb, extracted)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        program = os.path.join(extracted, "usr/games/guessnumber")
-        dynamic = run("readelf", "--dynamic", "--wide", program).stdout
-        segments = run("readelf", "--segments", "--wide", program).stdout
-        sections = run("readelf", "--sections", "--wide", program).stdout
-        symbols = run("readelf", "--dyn-syms", "--wide", program).stdout
-        header = run("readelf", "--file-header", "--wide", program).stdout
-        self.assertRegex(dynamic, r"\(FLAGS\)\s+.*\bBIND_NOW\b", "not linked with -z now")
-        self.assertRegex(dynamic, r"\(FLAGS_1\)\s+Flags:.*\bNOW\b")
-        self.assertRegex(segments, r"(?m)^\s*GNU_RELRO\b", "no RELRO segment")
-        self.assertNotRegex(dynamic, r"\((RUNPATH|RPATH)\)", "a search path is installed")
-        self.assertRegex(header, r"Type:\s+DYN\b", "not a position-independent executable")
-        self.assertRegex(symbols, r"\b__stack_chk_fail\b", "no stack protector")
-        section_names = re.findall(r"\]\s+(\S+)", sections)
-        self.assertIn(".note.gnu.build-id", section_names)
-        for unneeded in (".comment", ".note", ".symtab"):
-            with self.subTest(section=unneeded):
-                self.assertNotIn(unneeded, section_names)
-        self.assertFalse([n for n in section_names if n.startswith(".debug")], section_names)
-
-    def test_program_installed_with_the_games(self):
-        listing = run("dpkg-deb", "--contents", self.deb).stdout
-        self.assertRegex(listing, r"(?m)^-rwxr-xr-x root/root .* \./usr/games/guessnumber$")
-        # Every directory 0755, every other file 0644, all owned by root.
-        for line in listing.splitlines():
-            mode, owner, _size, _date, _time, path = line.split(None, 5)
-            with self.subTest(path=path):
-                self.assertEqual(owner, "root/root")
-                if path != "./usr/games/guessnumber":
-                    self.assertEqual(mode, "drwxr-xr-x" if path.endswith("/") else "-rw-r--r--")
-
-    def test_lintian_says_nothing(self):
-        self.skipUnlessThePackageBuild()
-        result = run("lintian", "--pedantic", "--display-info", "--display-experimental",
-                     self.deb)
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        accepted = dict(LINTIAN_ACCEPTED)
-        if "appstream-metadata-validation-failed" in result.stdout:
-            # Lintian tells only that appstreamcli failed: accepted when what
-            # appstreamcli finds in the package is all accepted.
-            extracted = os.path.join(self.scratch.name, "appstream")
-            self.assertEqual(run("dpkg-deb", "--extract", self.deb, extracted).returncode, 0)
-            assertAppStreamContent(self, run("appstreamcli", "validate-tree", "--no-net",
-                                             extracted))
-            accepted["appstream-metadata-validation-failed"] = "only " + ", ".join(
-                "%s (%s)" % item for item in APPSTREAM_ACCEPTED.items())
-        tags = [line for line in result.stdout.splitlines() if line.strip()]
-        unexplained = [line for line in tags
-                       if not any(re.match(r"[A-Z]: guessnumber[^:]*: %s\b" % re.escape(tag), line)
-                                  for tag in accepted)]
-        self.assertEqual(unexplained, [], result.stdout)
-        for line in tags:
-            print("accepted: %s" % line, file=sys.stderr)
+                    self.assertIn(FONT_FAMILIES.get(package), families)
+                checked.append(package)
+        # The tests run with a font of each kind: the first of each dependency
+        # is a build dependency (or, as fonts-liberation2 in Debian 13, depends
+        # on another package of its dependency, which has the fonts).
+        for group in self.dependencies:
+            with self.subTest(dependency=" | ".join(group)):
+                self.assertTrue(set(group) & set(checked), "none installed")
 
 
 def main():
     global ARGS
     ap = argparse.ArgumentParser()
-    ap.add_argument("--build", required=True)
+    source = ap.add_mutually_exclusive_group()
+    source.add_argument("--build", help="install this build folder into a scratch folder")
+    source.add_argument("--package", help="check this installed Debian package's files")
     ap.add_argument("--prefix", default="/usr")
-    ap.add_argument("--app-id", required=True)
-    ap.add_argument("--version", required=True)
-    ap.add_argument("--icon-sizes", required=True,
-                    type=lambda text: [int(px) for px in text.split(",")],
+    ap.add_argument("--app-id")
+    ap.add_argument("--version")
+    ap.add_argument("--icon-sizes", default="",
+                    type=lambda text: [int(px) for px in text.split(",") if px],
                     help="the desktop icon's sizes in pixels, as installed")
+    ap.add_argument("--control", help="debian/control, for the Fonts test")
     ap.add_argument("--font-families",
                     help="a program that prints the font families the windows ask for")
-    ap.add_argument("--not-the-package-build", metavar="WHY",
-                    help="the build folder was configured otherwise than the package's"
-                         " build: the program's flags, libraries and lintian are not checked")
-    ap.add_argument("--fonts", action="append", default=[],
-                    help='one dependency on a font, its alternatives as "pkg=Family,pkg=Family"')
     ARGS, rest = ap.parse_known_args()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
