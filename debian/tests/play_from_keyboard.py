@@ -30,7 +30,8 @@ OK = "確定"
 BOARD = "猜過的號碼"
 LOG = "訊息"
 GUESS = "1234"
-# The answer as the log shows it: " 提示: > 你得到的答案是  0  A  3  B".
+# The answer as a screen reader gets the log's line, in its plain spoken form
+# ("提示 你得到的答案是 0 A 3 B"; the log shows " 提示: > 你得到的答案是  0  A  3  B").
 HINT = re.compile(r"提示\W*你得到的答案是\s*(\d)\s*A\s*(\d)\s*B")
 
 
@@ -177,7 +178,8 @@ def main():
     row = [Atspi.Table.get_accessible_at(board, 0, column).get_name()
            for column in range(Atspi.Table.get_n_columns(board))]
     print("board:", row)
-    if row != ["1", GUESS, str(a), str(b)]:
+    # The board's cells reach a reader as they are spoken: a guess digit by digit.
+    if row != ["1", " ".join(GUESS), str(a), str(b)]:
         raise RuntimeError("the board's row %s differs from the log's answer" % row)
     return 0
 
