@@ -10,6 +10,8 @@
 // an accessible interface of its own (in logview.cpp), which checks every request
 // and costs the same for a line added at 40,000 lines as at 10.
 
+#include "notices.h"
+
 #include <QAbstractListModel>
 #include <QAccessible>
 #include <QListView>
@@ -108,8 +110,5 @@ private:
     int m_contentsWidth = 0;
     QStringList m_unannounced;
     bool m_announceQueued = false;
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    // The notification that carries announced lines, once there is one.
-    QAccessible::Id m_announcement = 0;
-#endif
+    ui::Notices m_notices;
 };

@@ -36,6 +36,7 @@ struct Event {
     QPointer<QWidget> focus;  // the focus widget when the event was raised
 
     QString message;  // what an announcement event tells (Qt 6.8 and later)
+    QString notice;   // what a notification holds in its labels, one per line
 
     // Table changes
     int modelChange = -1;
@@ -72,6 +73,14 @@ inline void record(QAccessibleEvent *event)
         e.value = iface->text(QAccessible::Value);
         if (QAccessibleTextInterface *text = iface->textInterface())
             e.text = text->text(0, text->characterCount());
+        if (e.role == QAccessible::Notification) {
+            QStringList labels;
+            for (int i = 0; i < iface->childCount(); ++i) {
+                if (QAccessibleInterface *child = iface->child(i))
+                    labels.append(child->text(QAccessible::Name));
+            }
+            e.notice = labels.join(QLatin1Char('\n'));
+        }
     }
     switch (event->type()) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
@@ -154,13 +163,16 @@ inline std::vector<Event> focusEvents()
 }
 
 // What screen readers were told by announcements, in order: a notification
-// shown, or on Qt 6.8 an announcement event.
+// shown (its name and its labels' text), or on Qt 6.8 an announcement event.
 inline QStringList announcements()
 {
     QStringList told;
     for (const Event &e : events()) {
-        if (e.type == QAccessible::ObjectShow && e.role == QAccessible::Notification)
-            told.append(e.name);
+        if (e.type == QAccessible::ObjectShow && e.role == QAccessible::Notification) {
+            QStringList parts{e.name, e.notice};
+            parts.removeAll(QString());
+            told.append(parts.join(QLatin1Char('\n')));
+        }
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
         if (e.type == QAccessible::Announcement)
             told.append(e.message);
