@@ -15,10 +15,10 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
-#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -166,10 +166,8 @@ void Stare1::buildMenus()
         menu->installEventFilter(this);
     }
 
-    // F10 opens the first menu, as on GTK and Windows desktops. The menus have
-    // no other shortcut and no access key.
-    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    connect(f10, &QShortcut::activated, this, &Stare1::openFirstMenu);
+    // F10 opens the first menu, as on GTK and Windows desktops (keyPressEvent).
+    // The menus have no shortcut and no access key.
 }
 
 void Stare1::openFirstMenu()
@@ -298,6 +296,22 @@ void Stare1::changeEvent(QEvent *event)
         if (m_List1->count() > 0)
             m_List1->announce(m_List1->line(0));
     }
+}
+
+void Stare1::keyPressEvent(QKeyEvent *event)
+{
+    // F10 is a plain key press, not a shortcut: Qt's accessibility bridge hands
+    // screen readers the key presses the window receives, and never one that a
+    // shortcut took. A reader that hears the key stops talking (the log's first
+    // line at the start, say) and speaks the menu at once. Not while a menu is
+    // open: there F10 does nothing.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier
+        && !QApplication::activePopupWidget()) {
+        event->accept();
+        openFirstMenu();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 bool Stare1::eventFilter(QObject *watched, QEvent *event)
