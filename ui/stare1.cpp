@@ -98,7 +98,11 @@ Stare1::Stare1(game::RandomSource *random, game::Clock *clock, MessageBoxFn mess
     : QMainWindow(parent),
       m_ownRandom(random ? nullptr : std::make_unique<game::StandardRandom>()),
       m_ownClock(clock ? nullptr : std::make_unique<game::SystemClock>()),
-      m_messageBox(messageBox ? std::move(messageBox) : MessageBoxFn(&ui::showMessageBox)),
+      m_messageBox(messageBox ? std::move(messageBox)
+                              : MessageBoxFn([](QWidget *parent, const QString &text,
+                                                const QString &title, game::MessageStyle style) {
+                                    ui::showMessageBox(parent, text, title, style);
+                                })),
       m_game(*this, random ? *random : *m_ownRandom, clock ? *clock : *m_ownClock)
 {
     setObjectName(QStringLiteral("stare1"));

@@ -23,6 +23,9 @@ void settle()
 struct BoxText {
     QString shown;
     QString spoken;
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    bool labelIsChild = false;
 };
 
 } // namespace
@@ -152,20 +155,28 @@ void TestSpeech::eachKindOfLineAnnounced()
 
 void TestSpeech::boxTextSpokenPlainly_data()
 {
+    // The box's text, what the window has a reader hear of it (nothing: the
+    // text as spoken), and what the reader hears.
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("heard");
     QTest::addColumn<QString>("spoken");
-    QTest::newRow("About") << Stare1::aboutText()
+    QTest::newRow("About") << Stare1::aboutText() << QString()
                            << "安ㄚ 感謝你玩這遊戲 這 是我一時無聊所寫的 雖然 不是說很好 "
                               "但就請你包含 涵一下了 作者 猜數字遊戲開發團隊";
-    QTest::newRow("win") << "你答對了,答案是4173\n所花時間共有0時1分5秒"
+    QTest::newRow("win") << "你答對了,答案是4173\n所花時間共有0時1分5秒" << QString()
                          << "你答對了,答案是 4 1 7 3 所花時間共有0時1分5秒";
-    QTest::newRow("loss") << "你答錯了,答案是9012\n所花時間共有1時0分59秒"
+    QTest::newRow("loss") << "你答錯了,答案是9012\n所花時間共有1時0分59秒" << QString()
                           << "你答錯了,答案是 9 0 1 2 所花時間共有1時0分59秒";
+    QTest::newRow("with the press's other lines")
+        << "你答錯了,答案是9012\n所花時間共有1時0分59秒"
+        << "你答錯了,答案是 9 0 1 2 所花時間共有1時0分59秒 提示 你得到的答案是 0 A 1 B"
+        << "你答錯了,答案是 9 0 1 2 所花時間共有1時0分59秒 提示 你得到的答案是 0 A 1 B";
 }
 
 void TestSpeech::boxTextSpokenPlainly()
 {
     QFETCH(QString, text);
+    QFETCH(QString, heard);
     QFETCH(QString, spoken);
     QWidget parent;
     parent.show();
@@ -179,18 +190,29 @@ void TestSpeech::boxTextSpokenPlainly()
         if (!box)
             return;
         opened = true;
+        QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(box);
+        seen.role = dialog->role();
+        seen.name = dialog->text(QAccessible::Name);
         if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
             seen.shown = label->text();
-            seen.spoken = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+            QAccessibleInterface *text = QAccessible::queryAccessibleInterface(label);
+            seen.spoken = text->text(QAccessible::Name);
+            seen.labelIsChild = dialog->indexOfChild(text) >= 0 && text->parent() == dialog;
         }
         box->accept();
     });
-    ui::showMessageBox(&parent, text, QStringLiteral("標題"), game::MessageStyle::Plain);
+    ui::showMessageBox(&parent, text, QStringLiteral("標題"), game::MessageStyle::Plain, heard);
     QVERIFY(opened);
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QCOMPARE(seen.shown, shown);
     QCOMPARE(seen.spoken, spoken);
+    // A dialog, named by its title, with the text in a label of its own: Orca
+    // (43 and 48) puts a dialog's labels on the braille display with its title,
+    // and an alert's (QMessageBox's own role) not at all.
+    QCOMPARE(seen.role, QAccessible::Dialog);
+    QCOMPARE(seen.name, QStringLiteral("標題"));
+    QVERIFY(seen.labelIsChild);
 }
 
 void TestSpeech::firstLineHeardAtTheStart()
