@@ -381,11 +381,13 @@ void LogView::addLine(const QString &line)
     m_model->append(line);
 }
 
-void LogView::appendLine(const QString &line)
+void LogView::appendLine(const QString &line, bool told)
 {
     m_model->append(line);
     const QModelIndex last = m_model->index(m_model->rowCount() - 1);
+    m_appendingTold = told;
     setCurrentIndex(last);
+    m_appendingTold = false;
     scrollTo(last);
 }
 
@@ -672,7 +674,7 @@ void LogView::currentChanged(const QModelIndex &current, const QModelIndex &prev
             QAccessibleEvent event(this, QAccessible::Focus);
             event.setChild(current.row());
             QAccessible::updateAccessibility(&event);
-        } else {
+        } else if (!m_appendingTold) {
             // A focus event here would claim the focus for the line while the
             // keyboard stays on another control.
             announce(current.data().toString());

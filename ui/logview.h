@@ -45,7 +45,9 @@ public:
     // Adds the line after the last one, leaving the selection as it is.
     void addLine(const QString &line);
     // Adds the line, then makes it the current, selected line and scrolls it into view.
-    void appendLine(const QString &line);
+    // `told`: screen readers have been told of the line another way (the
+    // window announced it ahead, or a box says it), so it is not announced.
+    void appendLine(const QString &line, bool told = false);
 
     int count() const;
     QString line(int row) const;
@@ -61,9 +63,11 @@ public:
     // screen reader is active.
     void announce(const QString &line);
     // Announces at once the lines waiting to be announced, which otherwise are,
-    // together, once the event at hand has been handled. The window calls it
-    // before a message box opens and the reader turns to the box.
+    // together, once the event at hand has been handled.
     void announcePending();
+    // Whether the log has the keyboard focus: then a line that becomes current
+    // is told as the new focus, not announced.
+    bool hasKeyboardFocus() const;
 
     // How many of the log's lines have an accessible interface at present: a
     // bounded number, however many lines the log holds and readers have asked for.
@@ -103,12 +107,11 @@ private:
     // or the viewport.
     QRect rowsRect(int first, int last) const;
 
-    bool hasKeyboardFocus() const;
-
     LogModel *m_model = nullptr;
     int m_rowHeight = 1;
     int m_contentsWidth = 0;
     QStringList m_unannounced;
     bool m_announceQueued = false;
+    bool m_appendingTold = false;
     ui::Notices m_notices;
 };

@@ -21,6 +21,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 
@@ -249,8 +251,13 @@ void Stare1::buildLogAndEntry(QWidget *client)
     m_Command1 = place(new OkButton(qs(game::text::kOk), client), "Command1",
                        QRect(184, 176, 137, 33));
     m_Command1->setFont(ui::mingFont(15.75, true));
-    connect(m_Command1, &QPushButton::clicked, this,
-            [this] { runCommand([this] { m_game.Command1_Click(); }); });
+    connect(m_Command1, &QPushButton::clicked, this, [this] {
+        runCommand([this] {
+            m_answerFirst = true;
+            m_game.Command1_Click();
+            tellAnswer();
+        });
+    });
 }
 
 void Stare1::nameControls()
@@ -399,6 +406,13 @@ void Stare1::AppendLog(const std::string &line)
 {
     // The log is never trimmed; its rows are counted in int, so the newest line is
     // selected however long a session runs, even past 32,767 lines.
+    // During an OK press the line is told first (tellAnswer, showMessage);
+    // the log shows it right after, in the same turn of the event loop.
+    if (m_answerFirst) {
+        m_pressLines.append(qs(line));
+        afterAnswer([this, line = qs(line)] { m_List1->appendLine(line, true); });
+        return;
+    }
     m_List1->appendLine(qs(line));
 }
 
@@ -409,7 +423,7 @@ void Stare1::clearPicture1()
 
 void Stare1::printPicture1(const game::BoardRow &row)
 {
-    m_Picture1->printRow(row);
+    afterAnswer([this, row] { m_Picture1->printRow(row); });
 }
 
 void Stare1::clearPicture3()
@@ -444,13 +458,52 @@ std::string Stare1::text1() const
 
 void Stare1::clearText1()
 {
-    m_Text1->clear();
+    // The text is set to empty, not cleared by selecting it all and deleting
+    // the selection (QLineEdit::clear()): that way the toolkit also tells
+    // screen readers of a selection change, from nothing selected to nothing
+    // selected, and Orca 43 then moves its braille line to the box although
+    // the focus is on 確定. Setting the text tells them of the caret and the
+    // text alone. (It also starts the box's undo history afresh.)
+    afterAnswer([this] { m_Text1->setText(QString()); });
 }
 
 void Stare1::showMessage(const std::string &text, const std::string &title,
                          game::MessageStyle style)
 {
-    // The lines of this OK press are heard before the box.
-    m_List1->announcePending();
+    // The lines of this OK press are heard before the box, and the log and
+    // the board show them before it opens.
+    tellAnswer();
     showBox(qs(text), qs(title), style);
+}
+
+void Stare1::afterAnswer(std::function<void()> change)
+{
+    if (m_answerFirst)
+        m_heldChanges.push_back(std::move(change));
+    else
+        change();
+}
+
+void Stare1::makeHeldChanges()
+{
+    m_answerFirst = false;
+    for (const std::function<void()> &change : std::exchange(m_heldChanges, {}))
+        change();
+}
+
+void Stare1::tellAnswer()
+{
+    // The answer is the first thing a screen reader gets of the press: it
+    // handles events in the order they come, and the log's new line and
+    // scroll bar, the board's new cells and the emptied box (a handful of
+    // events nobody needs before the answer) would otherwise keep it waiting.
+    // While the log has the keyboard focus (a reader pressed 確定 through its
+    // action), the new line is told as the log's new focus instead.
+    const QStringList lines = std::exchange(m_pressLines, {});
+    if (!m_List1->hasKeyboardFocus()) {
+        for (const QString &line : lines)
+            m_List1->announce(line);
+        m_List1->announcePending();
+    }
+    makeHeldChanges();
 }

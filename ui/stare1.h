@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ClockPanel;
 class EntryBox;
@@ -110,6 +111,15 @@ private:
     // Shows a message box; the focus in this window is where it was when the
     // box closes.
     void showBox(const QString &text, const QString &title, game::MessageStyle style);
+    // While an OK press is handled, the changes to the log, the board and the
+    // entry box wait until its answer has been told to screen readers;
+    // otherwise they are made at once.
+    void afterAnswer(std::function<void()> change);
+    // Makes the changes that waited for the answer.
+    void makeHeldChanges();
+    // Tells screen readers the answer to the OK press, then makes the changes
+    // that waited for it.
+    void tellAnswer();
 
     std::unique_ptr<game::RandomSource> m_ownRandom;
     std::unique_ptr<game::Clock> m_ownClock;
@@ -118,6 +128,9 @@ private:
     bool m_shownOnce = false;
     bool m_startTold = false;
     bool m_commandRunning = false;
+    bool m_answerFirst = false;
+    QStringList m_pressLines;
+    std::vector<std::function<void()>> m_heldChanges;
 
     QLabel *m_Label1 = nullptr;
     HistoryBoard *m_Picture1 = nullptr;

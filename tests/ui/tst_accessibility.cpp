@@ -12,7 +12,10 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -87,6 +90,8 @@ private slots:
     void clockIsReadOnlyText();
     void okPressAnnouncesNewestLine_data();
     void okPressAnnouncesNewestLine();
+    void answerComesFirst_data();
+    void answerComesFirst();
     void gameEndAnnouncedBeforeBox();
     void focusedLogFollowsCurrentLine();
     void focusEventsOnlyForTheFocusedControl();
@@ -330,8 +335,8 @@ void TestAccessibility::okPressAnnouncesNewestLine()
     a11y::events().clear();
 
     guessByKeyboard(f, qPrintable(digits), Qt::Key(key));
-    // The line waits for the press to be handled, then is told once.
-    QVERIFY(a11y::announcements().isEmpty());
+    // Told once, as the press is handled.
+    QCOMPARE(a11y::announcements(), QStringList(told));
     settle();
     QCOMPARE(a11y::announcements(), QStringList(told));
     QCOMPARE(f.list1()->currentRow(), f.list1()->count() - 1);
@@ -341,7 +346,6 @@ void TestAccessibility::okPressAnnouncesNewestLine()
     QCOMPARE(strayFocusEvents(), QStringList());
     QVERIFY(a11y::from(f.list1(), QAccessible::Focus).empty());
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     // The announcement hangs off the log and is none of its lines.
     QAccessibleInterface *log = accessible(f.list1());
     QAccessibleInterface *announcement = nullptr;
@@ -353,7 +357,97 @@ void TestAccessibility::okPressAnnouncesNewestLine()
     QCOMPARE(announcement->parent(), log);
     QCOMPARE(log->indexOfChild(announcement), -1);
     QCOMPARE(log->childCount(), f.list1()->count());
-#endif
+}
+
+void TestAccessibility::answerComesFirst_data()
+{
+    // Presses made first (counted guesses, enough of them to make the log
+    // scroll), what is typed, and the key that presses 確定.
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("counted");
+    QTest::newRow("first guess") << 0 << "5678" << int(Qt::Key_Space) << true;
+    QTest::newRow("guess, log scrolling") << 6 << "5678" << int(Qt::Key_Return) << true;
+    QTest::newRow("short entry") << 1 << "12" << int(Qt::Key_Space) << false;
+    QTest::newRow("repeated digit, log scrolling") << 5 << "1123" << int(Qt::Key_Return) << false;
+    QTest::newRow("empty box, log scrolling") << 5 << "" << int(Qt::Key_Space) << false;
+}
+
+void TestAccessibility::answerComesFirst()
+{
+    // A reader handles events in the order they come: the answer is the first
+    // event a press raises, ahead of the board's new cells, the emptied box
+    // and the log's scroll bar, which all still follow so that what a reader
+    // keeps of them stays right.
+    QFETCH(int, before);
+    QFETCH(QString, digits);
+    QFETCH(int, key);
+    QFETCH(bool, counted);
+    Fixture f;
+    QVERIFY(f.showActive());
+    f.action("NEWGAME")->trigger();
+    for (int i = 0; i < before; ++i)
+        guessByKeyboard(f, "5678", Qt::Key_Space);
+    settle();
+    const int top = f.list1()->verticalScrollBar()->value();
+    const int rows = f.picture1()->lines().size();
+    f.text1()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(f.text1(), digits);
+    f.command1()->setFocus(Qt::TabFocusReason);
+    settle();
+    a11y::events().clear();
+    QTest::keyClick(f.command1(), Qt::Key(key));
+
+    const auto &events = a11y::events();
+    const auto answer = std::find_if(events.begin(), events.end(), [](const a11y::Event &e) {
+        return e.type == QAccessible::ObjectShow && e.role == QAccessible::Notification;
+    });
+    QVERIFY(answer != events.end());
+    // Before it, only the button's own pressing.
+    for (auto e = events.begin(); e != answer; ++e)
+        QCOMPARE(e->object.data(), static_cast<QObject *>(f.command1()));
+
+    std::vector<a11y::Event> after(answer + 1, events.end());
+    const auto about = [&after](const QObject *object, QAccessible::Event type) {
+        std::vector<a11y::Event> found;
+        for (const a11y::Event &e : after) {
+            if (e.object == object && e.type == type)
+                found.push_back(e);
+        }
+        return found;
+    };
+    // The board's new row, cell by cell.
+    QStringList cells;
+    for (const a11y::Event &e : after) {
+        if (e.type == QAccessible::ObjectCreated && e.role == QAccessible::Cell)
+            cells.append(e.name);
+    }
+    QCOMPARE(cells.size(), counted ? 4 : 0);
+    QCOMPARE(f.picture1()->lines().size(), rows + (counted ? 1 : 0));
+    if (counted)
+        QCOMPARE(cells.at(1), digits);
+    // The box: its digits taken out from the start, and no word of a
+    // selection (there was none), which would make Orca 43 move its braille
+    // line to the box while the focus is on 確定.
+    const auto removed = about(f.text1(), QAccessible::TextRemoved);
+    QCOMPARE(removed.size(), size_t(digits.isEmpty() ? 0 : 1));
+    if (!digits.isEmpty()) {
+        QCOMPARE(removed[0].position, 0);
+        QCOMPARE(removed[0].removed, digits);
+    }
+    QVERIFY(about(f.text1(), QAccessible::TextSelectionChanged).empty());
+    QCOMPARE(f.text1()->text(), QString());
+    // The log's scroll bar, when the new line made the log scroll.
+    QScrollBar *bar = f.list1()->verticalScrollBar();
+    QCOMPARE(about(bar, QAccessible::ValueChanged).empty(), bar->value() == top);
+    if (before >= 5)
+        QVERIFY(bar->value() > top);
+    // The screen is as it always was: the newest line selected and in view.
+    const int last = f.list1()->count() - 1;
+    QCOMPARE(f.list1()->currentRow(), last);
+    const QRect line = f.list1()->visualRect(f.list1()->model()->index(last, 0));
+    QVERIFY(line.top() >= 0 && line.bottom() <= f.list1()->viewport()->rect().bottom());
 }
 
 void TestAccessibility::gameEndAnnouncedBeforeBox()
@@ -404,6 +498,21 @@ void TestAccessibility::focusedLogFollowsCurrentLine()
     settle();
     QCOMPARE(a11y::from(log, QAccessible::Focus).size(), size_t(1));
     QCOMPARE(a11y::from(log, QAccessible::Focus)[0].name, QStringLiteral("新的一行"));
+    QVERIFY(a11y::announcements().isEmpty());
+    QCOMPARE(strayFocusEvents(), QStringList());
+
+    // 確定 pressed through its action, the keyboard staying in the log: the
+    // answer is told once, as the log's new focus, not announced as well.
+    a11y::events().clear();
+    const int lines = log->count();
+    accessible(f.command1())->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(log->count(), lines + 1);
+    settle();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(log));
+    const auto told = a11y::from(log, QAccessible::Focus);
+    QCOMPARE(told.size(), size_t(1));
+    QCOMPARE(told[0].name, log->line(log->count() - 1));
+    QCOMPARE(told[0].child, log->count() - 1);
     QVERIFY(a11y::announcements().isEmpty());
     QCOMPARE(strayFocusEvents(), QStringList());
 }
