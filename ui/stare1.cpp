@@ -10,6 +10,7 @@
 #include "messagebox.h"
 #include "modal.h"
 #include "okbutton.h"
+#include "spoken.h"
 #include "uifont.h"
 
 #include <QAccessible>
@@ -101,9 +102,10 @@ Stare1::Stare1(game::RandomSource *random, game::Clock *clock, MessageBoxFn mess
       m_ownRandom(random ? nullptr : std::make_unique<game::StandardRandom>()),
       m_ownClock(clock ? nullptr : std::make_unique<game::SystemClock>()),
       m_messageBox(messageBox ? std::move(messageBox)
-                              : MessageBoxFn([](QWidget *parent, const QString &text,
-                                                const QString &title, game::MessageStyle style) {
-                                    ui::showMessageBox(parent, text, title, style);
+                              : MessageBoxFn([this](QWidget *parent, const QString &text,
+                                                    const QString &title,
+                                                    game::MessageStyle style) {
+                                    ui::showMessageBox(parent, text, title, style, m_heardInBox);
                                 })),
       m_game(*this, random ? *random : *m_ownRandom, clock ? *clock : *m_ownClock)
 {
@@ -376,8 +378,15 @@ void Stare1::tellMenuItem(QMenu *menu)
     QAccessible::updateAccessibility(&event);
 }
 
-void Stare1::showBox(const QString &text, const QString &title, game::MessageStyle style)
+void Stare1::showBox(const QString &text, const QString &title, game::MessageStyle style,
+                     const QStringList &alsoHeard)
 {
+    QStringList heard{ui::spokenParagraph(text)};
+    for (const QString &line : alsoHeard)
+        heard.append(ui::spokenLine(line));
+    heard.removeAll(QString());
+    m_heardInBox = heard.join(QLatin1Char(' '));
+
     // While the box is open nothing should move the focus in this window; a
     // screen reader's focus request to a control behind the box would only
     // take effect when the box closes. The focus goes back where it was.
@@ -470,10 +479,22 @@ void Stare1::clearText1()
 void Stare1::showMessage(const std::string &text, const std::string &title,
                          game::MessageStyle style)
 {
-    // The lines of this OK press are heard before the box, and the log and
-    // the board show them before it opens.
-    tellAnswer();
-    showBox(qs(text), qs(title), style);
+    // The box ends a game. A screen reader hears its text (the verdict with
+    // the secret, the time) and then the other lines of this press (the last
+    // answer, a warning), all as the box, on the voice and on the braille
+    // display at once: nothing waits behind an announcement to be cut off when
+    // the player closes the box. A line that the box says again is said once,
+    // by the box.
+    const QString shown = qs(text);
+    const QString boxFirst = ui::spokenLines(shown).section(QLatin1Char('\n'), 0, 0);
+    QStringList alsoHeard;
+    for (const QString &line : std::exchange(m_pressLines, {})) {
+        if (boxFirst.isEmpty() || !ui::spokenLine(line).endsWith(boxFirst))
+            alsoHeard.append(line);
+    }
+    // The log and the board show the press's lines and row before the box opens.
+    makeHeldChanges();
+    showBox(shown, qs(title), style, alsoHeard);
 }
 
 void Stare1::afterAnswer(std::function<void()> change)

@@ -80,6 +80,10 @@ public:
     void showMessage(const std::string &text, const std::string &title,
                      game::MessageStyle style) override;
 
+    // What a screen reader hears of the message box open now, or of the last
+    // one: the box's text, then what else the press that opened it said.
+    QString heardInBox() const { return m_heardInBox; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -109,8 +113,9 @@ private:
     // Tells screen readers the menu's highlighted item, if the menu is open.
     void tellMenuItem(QMenu *menu);
     // Shows a message box; the focus in this window is where it was when the
-    // box closes.
-    void showBox(const QString &text, const QString &title, game::MessageStyle style);
+    // box closes. A screen reader hears the box's text, then the lines given.
+    void showBox(const QString &text, const QString &title, game::MessageStyle style,
+                 const QStringList &alsoHeard = {});
     // While an OK press is handled, the changes to the log, the board and the
     // entry box wait until its answer has been told to screen readers;
     // otherwise they are made at once.
@@ -131,6 +136,7 @@ private:
     bool m_answerFirst = false;
     QStringList m_pressLines;
     std::vector<std::function<void()>> m_heldChanges;
+    QString m_heardInBox;
 
     QLabel *m_Label1 = nullptr;
     HistoryBoard *m_Picture1 = nullptr;

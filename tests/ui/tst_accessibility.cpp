@@ -92,7 +92,8 @@ private slots:
     void okPressAnnouncesNewestLine();
     void answerComesFirst_data();
     void answerComesFirst();
-    void gameEndAnnouncedBeforeBox();
+    void gameEndHeardInTheBox_data();
+    void gameEndHeardInTheBox();
     void focusedLogFollowsCurrentLine();
     void focusEventsOnlyForTheFocusedControl();
     void splashAndLogoNames();
@@ -450,24 +451,64 @@ void TestAccessibility::answerComesFirst()
     QVERIFY(line.top() >= 0 && line.bottom() <= f.list1()->viewport()->rect().bottom());
 }
 
-void TestAccessibility::gameEndAnnouncedBeforeBox()
+void TestAccessibility::gameEndHeardInTheBox_data()
 {
+    // The guesses of a game, what a reader hears after the box's own text
+    // (the other lines of the last press), and how the box's text begins.
+    QTest::addColumn<QStringList>("guesses");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<QString>("alsoHeard");
+    QTest::newRow("won") << QStringList{"5678", "1234"} << QStringLiteral("你答對了,答案是 1 2 3 4")
+                         << QStringLiteral("提示 你得到的答案是 4 A 0 B");
+    QStringList tenMisses;
+    for (int i = 0; i < 10; ++i)
+        tenMisses.append(i % 2 ? QStringLiteral("4321") : QStringLiteral("5678"));
+    QTest::newRow("lost") << tenMisses << QStringLiteral("你答錯了,答案是 1 2 3 4")
+                          << QStringLiteral("提示 你得到的答案是 0 A 4 B 警告 連這樣都猜不出來,真笨");
+}
+
+void TestAccessibility::gameEndHeardInTheBox()
+{
+    // The press that ends a game is heard as its box: the box's text (the
+    // verdict with the secret, the time) and then the other lines of the press,
+    // in the box, on the voice and the braille display at once. Nothing of it
+    // is announced before the box, to be cut off when the player closes the
+    // box; the secret is said once.
+    QFETCH(QStringList, guesses);
+    QFETCH(QString, verdict);
+    QFETCH(QString, alsoHeard);
     Fixture f;
     QVERIFY(f.showActive());
     f.action("NEWGAME")->trigger();
     settle();
-    a11y::events().clear();
+    QString heard;
     QStringList toldBeforeBox;
-    f.onBox = [&](const ShownBox &) { toldBeforeBox = a11y::announcements(); };
-
-    guessByKeyboard(f, "1234", Qt::Key_Space);
+    int rowsWhenOpen = -1;
+    QString boxWhenOpen;
+    f.onBox = [&](const ShownBox &) {
+        heard = f.window->heardInBox();
+        toldBeforeBox = a11y::announcements();
+        rowsWhenOpen = f.picture1()->lines().size();
+        boxWhenOpen = f.text1()->text();
+    };
+    for (const QString &guess : guesses) {
+        a11y::events().clear();
+        guessByKeyboard(f, qPrintable(guess), Qt::Key_Space);
+        settle();
+    }
     QCOMPARE(f.boxes.size(), size_t(1));
-    // The hint and the win line, in one announcement, before the box opens.
-    QCOMPARE(toldBeforeBox,
-             QStringList(QStringLiteral("提示 你得到的答案是 4 A 0 B\n恭喜 你答對了,答案是 1 2 3 4")));
-    // Nothing is told twice once the press is over.
-    settle();
-    QCOMPARE(a11y::announcements(), toldBeforeBox);
+    QVERIFY(toldBeforeBox.isEmpty());
+    QVERIFY(a11y::announcements().isEmpty());
+    QVERIFY2(heard.startsWith(verdict + QStringLiteral(" 所花時間共有")), qPrintable(heard));
+    QVERIFY2(heard.endsWith(QLatin1Char(' ') + alsoHeard), qPrintable(heard));
+    QCOMPARE(heard.count(QStringLiteral("1 2 3 4")), 1);
+    // The log keeps every line of the press as it is shown.
+    QVERIFY(f.lastLog().endsWith(QStringLiteral("答案是1234")));
+    // Behind the box the board already shows the last row; the box keeps the
+    // guess until the box is closed, as it always has.
+    QCOMPARE(rowsWhenOpen, int(guesses.size()));
+    QCOMPARE(boxWhenOpen, guesses.last());
+    QCOMPARE(f.text1()->text(), QString());
     QCOMPARE(strayFocusEvents(), QStringList());
 }
 
@@ -529,8 +570,9 @@ void TestAccessibility::focusEventsOnlyForTheFocusedControl()
     }
     QCOMPARE(f.boxes.size(), size_t(1));
     QCOMPARE(f.picture1()->lines().size(), 10);
-    QCOMPARE(a11y::announcements().size(), 10);
-    QVERIFY(a11y::announcements().last().endsWith(QStringLiteral("答案是 1 2 3 4")));
+    // Nine answers announced; the tenth press is heard as its box.
+    QCOMPARE(a11y::announcements().size(), 9);
+    QVERIFY(f.window->heardInBox().contains(QStringLiteral("答案是 1 2 3 4")));
     QCOMPARE(strayFocusEvents(), QStringList());
 }
 

@@ -92,25 +92,29 @@ void TestSpeech::spokenLine()
 void TestSpeech::eachKindOfLineAnnounced_data()
 {
     // What is typed before each press (empty: OK without a new game first),
-    // the log lines the last press adds, and what a screen reader hears of them.
+    // the log lines the last press adds, and what a screen reader is told of
+    // them (nothing when the press ends the game: the box says it all, see
+    // tst_accessibility's gameEndHeardInTheBox).
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QStringList>("logged");
-    QTest::addColumn<QString>("told");
+    QTest::addColumn<QStringList>("told");
 
     QTest::newRow("no game yet") << QStringList{QString()}
-                                 << QStringList{" 警告 : >  請先按新遊戲"} << "警告 請先按新遊戲";
+                                 << QStringList{" 警告 : >  請先按新遊戲"}
+                                 << QStringList{"警告 請先按新遊戲"};
     QTest::newRow("too short") << QStringList{"new", "12"}
                                << QStringList{" 警告 : > 你必須輸入四碼才行"}
-                               << "警告 你必須輸入四碼才行";
+                               << QStringList{"警告 你必須輸入四碼才行"};
     QTest::newRow("repeated digit") << QStringList{"new", "1123"}
-                                    << QStringList{" 警告: > 數字不可重覆"} << "警告 數字不可重覆";
+                                    << QStringList{" 警告: > 數字不可重覆"}
+                                    << QStringList{"警告 數字不可重覆"};
     QTest::newRow("hint") << QStringList{"new", "1243"}
                           << QStringList{" 提示: > 你得到的答案是  2  A  2  B"}
-                          << "提示 你得到的答案是 2 A 2 B";
+                          << QStringList{"提示 你得到的答案是 2 A 2 B"};
     QTest::newRow("win") << QStringList{"new", "1234"}
                          << QStringList{" 提示: > 你得到的答案是  4  A  0  B",
                                         " 恭喜 : > 你答對了,答案是1234"}
-                         << "提示 你得到的答案是 4 A 0 B\n恭喜 你答對了,答案是 1 2 3 4";
+                         << QStringList{};
     QStringList tenMisses{"new"};
     for (int i = 0; i < 10; ++i)
         tenMisses.append(QStringLiteral("5678"));
@@ -118,15 +122,14 @@ void TestSpeech::eachKindOfLineAnnounced_data()
                           << QStringList{" 提示: > 你得到的答案是  0  A  0  B",
                                          " 警告 : > 連這樣都猜不出來,真笨",
                                          " 警告 : > 你答錯了,答案是1234"}
-                          << "提示 你得到的答案是 0 A 0 B\n警告 連這樣都猜不出來,真笨\n"
-                             "警告 你答錯了,答案是 1 2 3 4";
+                          << QStringList{};
 }
 
 void TestSpeech::eachKindOfLineAnnounced()
 {
     QFETCH(QStringList, entries);
     QFETCH(QStringList, logged);
-    QFETCH(QString, told);
+    QFETCH(QStringList, told);
     Fixture f;
     QVERIFY(f.showActive());
     settle();
@@ -148,7 +151,7 @@ void TestSpeech::eachKindOfLineAnnounced()
     for (int i = 0; i < logged.size(); ++i)
         QCOMPARE(f.list1()->line(n - logged.size() + i), logged[i]);
     // ...and a reader hears them plainly, once, the focus staying on 確定.
-    QCOMPARE(a11y::announcements(), QStringList{told});
+    QCOMPARE(a11y::announcements(), told);
     QCOMPARE(QApplication::focusWidget(), f.command1());
     QVERIFY(a11y::focusEvents().empty());
 }
