@@ -146,8 +146,14 @@ void Stare1::buildMenus()
     m_ABOUT = m_SAY->addAction(qs(game::text::kAboutItem));
     m_ABOUT->setObjectName(QStringLiteral("ABOUT"));
 
-    connect(m_NEWGAME, &QAction::triggered, this,
-            [this] { runCommand([this] { m_game.NEWGAME_Click(); }); });
+    connect(m_NEWGAME, &QAction::triggered, this, [this] {
+        runCommand([this] {
+            m_game.NEWGAME_Click();
+            // The board and the clock empty without a word on screen; a
+            // screen reader is told (the log gets no line).
+            m_List1->announce(qs(game::text::kNewGameStarted));
+        });
+    });
     connect(m_EXITGAME, &QAction::triggered, this,
             [this] { runCommand([this] { EXITGAME_Click(); }); });
     connect(m_ABOUT, &QAction::triggered, this,

@@ -47,6 +47,8 @@ private slots:
     void focusToldWhenAMenuCloses_data();
     void focusToldWhenAMenuCloses();
     void newGameFromTheKeyboardEndsOnTheControl();
+    void newGameIsTold_data();
+    void newGameIsTold();
     void nextMenuKeepsTheReaderInTheMenu();
 };
 
@@ -306,6 +308,66 @@ void TestSpeech::newGameFromTheKeyboardEndsOnTheControl()
     const auto focus = a11y::focusEvents();
     QVERIFY(!focus.empty());
     QCOMPARE(focus.back().object.data(), static_cast<QObject *>(f.command1()));
+}
+
+void TestSpeech::newGameIsTold_data()
+{
+    // How 新遊戲 is chosen, and whether a game is under way then.
+    QTest::addColumn<bool>("keyboard");
+    QTest::addColumn<bool>("midGame");
+    QTest::newRow("first game, F10 and Enter") << true << false;
+    QTest::newRow("mid-game, F10 and Enter") << true << true;
+    QTest::newRow("mid-game, the item's action") << false << true;
+}
+
+void TestSpeech::newGameIsTold()
+{
+    // The board and the clock are emptied without a word on screen; a reader
+    // is told that a new game has started, and the log gets no line.
+    QFETCH(bool, keyboard);
+    QFETCH(bool, midGame);
+    Fixture f;
+    QVERIFY(f.showActive());
+    if (midGame) {
+        f.action("NEWGAME")->trigger();
+        f.guess("5678");
+        f.guess("1243");
+        QCOMPARE(f.picture1()->lines().size(), 2);
+    }
+    f.command1()->setFocus(Qt::TabFocusReason);
+    settle();
+    const int lines = f.list1()->count();
+    a11y::events().clear();
+
+    if (keyboard) {
+        QTest::keyClick(f.command1(), Qt::Key_F10);
+        QMenu *menu = f.get<QMenu>("GAME");
+        QTRY_COMPARE(QApplication::activePopupWidget(), menu);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), f.command1());
+    } else {
+        f.action("NEWGAME")->trigger();
+    }
+    settle();
+    QCOMPARE(QString::fromStdString(f.state().Slots[game::kRunningSlot]), QStringLiteral("1"));
+    QCOMPARE(f.picture1()->lines().size(), 0);
+    QCOMPARE(f.list1()->count(), lines);
+    QCOMPARE(a11y::announcements(), QStringList{QStringLiteral("新遊戲已開始")});
+    if (keyboard) {
+        // First where the keyboard is, then that the game has begun.
+        const auto &events = a11y::events();
+        qsizetype focus = -1;
+        qsizetype told = -1;
+        for (qsizetype i = 0; i < qsizetype(events.size()); ++i) {
+            if (events[i].type == QAccessible::Focus && events[i].object == f.command1())
+                focus = i;
+            if (events[i].type == QAccessible::ObjectShow
+                && events[i].role == QAccessible::Notification)
+                told = i;
+        }
+        QVERIFY(focus >= 0);
+        QVERIFY(told > focus);
+    }
 }
 
 void TestSpeech::nextMenuKeepsTheReaderInTheMenu()
