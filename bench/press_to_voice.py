@@ -20,6 +20,7 @@ import sys
 import time
 
 ANSWER = re.compile(r"答案是")
+NO_GAME = re.compile(r"請先按新遊戲")
 GAME_OVER = re.compile(r"答對了|答錯了")
 BOX_TIME = re.compile(r"所花時間")
 SEED = 22
@@ -87,10 +88,12 @@ def main():
 
     timed = []   # (press, answer time, answer text, utterances in between)
     ends = []    # (press, [(time, text)...])
+    missed = []  # new games that did not start: what the voice got from F10 on
     first_game = True
     games = 0
     while len(timed) < wanted:
         games += 1
+        started = time.time()
         xdo("key", "F10")
         time.sleep(1.2)
         xdo("key", "Return")
@@ -98,7 +101,7 @@ def main():
         xdo("key", "Tab" if first_game else "shift+Tab")
         first_game = False
         time.sleep(1.0)
-        for _ in range(10):
+        for guess_number in range(10):
             guess = "".join(rng.sample("0123456789", 4))
             xdo("type", "--delay", "60", guess)
             time.sleep(0.5)
@@ -109,6 +112,10 @@ def main():
             heard = wait_for(work, press, ANSWER, 10)
             time.sleep(1.5)
             after = spoken(work, press)
+            if guess_number == 0 and any(NO_GAME.search(s) for _, s in after):
+                # 新遊戲 did not take: say so, and start the game again.
+                missed.append([s for _, s in spoken(work, started)])
+                break
             if any(GAME_OVER.search(s) for _, s in after):
                 wait_for(work, press, BOX_TIME, 10)
                 time.sleep(2.0)
@@ -184,6 +191,8 @@ def main():
               f"{statistics.median(behind):.0f}, range {min(behind)}-{max(behind)}")
     for press, heard in ends:
         print("game end: " + " | ".join(f"+{(t - press) * 1000:.0f} ms {s}" for t, s in heard))
+    for heard in missed:
+        print("new game not started; the voice from F10 on: " + " | ".join(heard))
     return 0 if delays and not missing else 1
 
 
