@@ -10,15 +10,22 @@
 #                          start-up to the splash window and memory, against a bare
 #                          Qt window, the GTK games installed on this machine and
 #                          any other program named
+#   bench/run.sh press-to-voice [presses]
+#                          from the key press on 確定 to the answer reaching the
+#                          voice, with Orca (bench/press-to-voice.sh)
+# BENCH_BUILD names another build folder than build-release (a second system's
+# build of the same tree, say).
 # Needs what ./build.sh installs, and for start-up xvfb, x11-utils, libx11-dev and
 # dbus (the GTK games it compares with: gnome-mastermind, gnome-2048, gnome-sudoku,
 # gnome-tetravex, each left out when it is not installed); log-a11y needs xvfb,
-# x11-utils, dbus (dbus-run-session) and at-spi2-core.
+# x11-utils, dbus (dbus-run-session) and at-spi2-core; press-to-voice needs orca,
+# speech-dispatcher, openbox, xvfb, x11-utils, xdotool, at-spi2-core, dbus-x11 and
+# locales.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mode=${1:-}
-build=build-release
+build=${BENCH_BUILD:-build-release}
 # The program compiled as the package compiles it: Debian's flags with all
 # hardening on, from dpkg-buildflags, and no build type's own on top.
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
@@ -57,8 +64,11 @@ startup)
     shift
     exec bench/startup.sh "$build" "${1:-9}" "${@:2}"
     ;;
+press-to-voice)
+    exec bench/press-to-voice.sh "$build/ui/guessnumber" "${2:-30}"
+    ;;
 *)
-    echo "usage: $0 log [presses] | log-a11y [presses] | startup [runs]" >&2
+    echo "usage: $0 log [presses] | log-a11y [presses] | startup [runs] | press-to-voice [presses]" >&2
     exit 2
     ;;
 esac

@@ -77,5 +77,8 @@ inline constexpr char kBoardName[] = "猜過的號碼";
 inline constexpr char kLogName[] = "訊息";
 inline constexpr char kEntryName[] = "輸入四個不同的數字";
 inline constexpr char kMascotName[] = "地鼠";
+// What a screen reader is told when 新遊戲 has started a game: the board and the
+// clock are emptied without a word on screen.
+inline constexpr char kNewGameStarted[] = "新遊戲已開始";
 
 } // namespace game::text

@@ -22,42 +22,6 @@
 
 namespace {
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-// What an announcement of log lines is to a screen reader. Qt 6.4 has no
-// announcement event; Orca (43) speaks a notification when it is shown, whatever
-// has the focus, and leaves its focus where it was. The notification hangs off
-// the log but is none of its lines.
-class LineAnnouncement final : public QAccessibleInterface {
-public:
-    explicit LineAnnouncement(LogView *log) : m_log(log) {}
-
-    void setText(const QString &text) { m_text = text; }
-
-    bool isValid() const override { return !m_log.isNull(); }
-    QObject *object() const override { return nullptr; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(m_log.data());
-    }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QString text(QAccessible::Text t) const override
-    {
-        return t == QAccessible::Name ? m_text : QString();
-    }
-    void setText(QAccessible::Text, const QString &) override {}
-    QRect rect() const override { return QRect(); }
-    QAccessible::Role role() const override { return QAccessible::Notification; }
-    QAccessible::State state() const override { return {}; }
-
-private:
-    QPointer<LogView> m_log;
-    QString m_text;
-};
-#endif
-
 int clampToInt(qint64 value)
 {
     return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
@@ -469,7 +433,8 @@ Qt::ItemFlags LogModel::flags(const QModelIndex &index) const
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
 }
 
-LogView::LogView(QWidget *parent) : QListView(parent), m_model(new LogModel(this))
+LogView::LogView(QWidget *parent)
+    : QListView(parent), m_model(new LogModel(this)), m_notices(this)
 {
     ui::installAccessible<LogView, LogAccessible>();
     setModel(m_model);
@@ -477,24 +442,20 @@ LogView::LogView(QWidget *parent) : QListView(parent), m_model(new LogModel(this
     setUniformItemSizes(true);
 }
 
-LogView::~LogView()
-{
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    if (m_announcement)
-        QAccessible::deleteAccessibleInterface(m_announcement);
-#endif
-}
+LogView::~LogView() = default;
 
 void LogView::addLine(const QString &line)
 {
     m_model->append(line);
 }
 
-void LogView::appendLine(const QString &line)
+void LogView::appendLine(const QString &line, bool told)
 {
     m_model->append(line);
     const QModelIndex last = m_model->index(m_model->rowCount() - 1);
+    m_appendingTold = told;
     setCurrentIndex(last);
+    m_appendingTold = false;
     scrollTo(last);
 }
 
@@ -782,7 +743,7 @@ void LogView::currentChanged(const QModelIndex &current, const QModelIndex &prev
             // focus event (focusInEvent()).
             if (!m_focusArriving)
                 tellCurrentLine();
-        } else {
+        } else if (!m_appendingTold) {
             // A focus event here would claim the focus for the line while the
             // keyboard stays on another control.
             announce(current.data().toString());
@@ -834,20 +795,7 @@ void LogView::announcePending()
     // in a row may speak only the second. What is said is the lines without
     // their decoration; what is shown stays as it is.
     const QString text = ui::spokenLines(std::exchange(m_unannounced, {}));
-    if (text.isEmpty())
-        return;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent announcement(this, text);
-    QAccessible::updateAccessibility(&announcement);
-#else
-    if (!m_announcement)
-        m_announcement = QAccessible::registerAccessibleInterface(new LineAnnouncement(this));
-    auto *announcement = static_cast<LineAnnouncement *>(
-        QAccessible::accessibleInterface(m_announcement));
-    announcement->setText(text);
-    QAccessibleEvent shown(announcement, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
-#endif
+    m_notices.show(text);
 }
 
 QSize LogView::viewportSizeHint() const

@@ -10,6 +10,8 @@
 // an accessible interface of its own (in logview.cpp), which checks every request
 // and costs the same for a line added at 40,000 lines as at 10.
 
+#include "notices.h"
+
 #include <QAbstractListModel>
 #include <QAccessible>
 #include <QListView>
@@ -43,7 +45,9 @@ public:
     // Adds the line after the last one, leaving the selection as it is.
     void addLine(const QString &line);
     // Adds the line, then makes it the current, selected line and scrolls it into view.
-    void appendLine(const QString &line);
+    // `told`: screen readers have been told of the line another way (the
+    // window announced it ahead, or a box says it), so it is not announced.
+    void appendLine(const QString &line, bool told = false);
 
     int count() const;
     QString line(int row) const;
@@ -59,16 +63,15 @@ public:
     // screen reader is active.
     void announce(const QString &line);
     // Announces at once the lines waiting to be announced, which otherwise are,
-    // together, once the event at hand has been handled. The window calls it
-    // before a message box opens and the reader turns to the box.
+    // together, once the event at hand has been handled.
     void announcePending();
-
     // How many of the log's lines have an accessible interface at present: a
     // bounded number, however many lines the log holds and readers have asked for.
     int accessibleLinesKept() const;
 
     // Whether the log has the keyboard focus and keys reach it (no menu holds
-    // the keyboard): what screen readers are told as its focus.
+    // the keyboard): what screen readers are told as its focus. Then a line that
+    // becomes current is told as the new focus, not announced.
     bool hasKeyboardFocus() const;
 
     QRect visualRect(const QModelIndex &index) const override;
@@ -115,8 +118,6 @@ private:
     QStringList m_unannounced;
     bool m_announceQueued = false;
     bool m_focusArriving = false;
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    // The notification that carries announced lines, once there is one.
-    QAccessible::Id m_announcement = 0;
-#endif
+    bool m_appendingTold = false;
+    ui::Notices m_notices;
 };

@@ -11,16 +11,19 @@
 #include "messagebox.h"
 #include "modal.h"
 #include "okbutton.h"
+#include "spoken.h"
 #include "uifont.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
-#include <QShortcut>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -99,7 +102,12 @@ Stare1::Stare1(game::RandomSource *random, game::Clock *clock, MessageBoxFn mess
     : QMainWindow(parent),
       m_ownRandom(random ? nullptr : std::make_unique<game::StandardRandom>()),
       m_ownClock(clock ? nullptr : std::make_unique<game::SystemClock>()),
-      m_messageBox(messageBox ? std::move(messageBox) : MessageBoxFn(&ui::showMessageBox)),
+      m_messageBox(messageBox ? std::move(messageBox)
+                              : MessageBoxFn([this](QWidget *parent, const QString &text,
+                                                    const QString &title,
+                                                    game::MessageStyle style) {
+                                    ui::showMessageBox(parent, text, title, style, m_heardInBox);
+                                })),
       m_game(*this, random ? *random : *m_ownRandom, clock ? *clock : *m_ownClock)
 {
     setObjectName(QStringLiteral("stare1"));
@@ -139,8 +147,14 @@ void Stare1::buildMenus()
     m_ABOUT = m_SAY->addAction(qs(game::text::kAboutItem));
     m_ABOUT->setObjectName(QStringLiteral("ABOUT"));
 
-    connect(m_NEWGAME, &QAction::triggered, this,
-            [this] { runCommand([this] { m_game.NEWGAME_Click(); }); });
+    connect(m_NEWGAME, &QAction::triggered, this, [this] {
+        runCommand([this] {
+            m_game.NEWGAME_Click();
+            // The board and the clock empty without a word on screen; a
+            // screen reader is told (the log gets no line).
+            m_List1->announce(qs(game::text::kNewGameStarted));
+        });
+    });
     connect(m_EXITGAME, &QAction::triggered, this,
             [this] { runCommand([this] { EXITGAME_Click(); }); });
     connect(m_ABOUT, &QAction::triggered, this,
@@ -171,10 +185,8 @@ void Stare1::buildMenus()
         menu->installEventFilter(this);
     }
 
-    // F10 opens the first menu, as on GTK and Windows desktops. The menus have
-    // no other shortcut and no access key.
-    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    connect(f10, &QShortcut::activated, this, &Stare1::openFirstMenu);
+    // F10 opens the first menu, as on GTK and Windows desktops (keyPressEvent).
+    // The menus have no shortcut and no access key.
 }
 
 void Stare1::openFirstMenu()
@@ -252,8 +264,13 @@ void Stare1::buildLogAndEntry(QWidget *client)
     m_Command1 = place(new OkButton(qs(game::text::kOk), client), "Command1",
                        QRect(184, 176, 137, 33));
     m_Command1->setFont(ui::mingFont(15.75, true));
-    connect(m_Command1, &QPushButton::clicked, this,
-            [this] { runCommand([this] { m_game.Command1_Click(); }); });
+    connect(m_Command1, &QPushButton::clicked, this, [this] {
+        runCommand([this] {
+            m_answerFirst = true;
+            m_game.Command1_Click();
+            tellAnswer();
+        });
+    });
 }
 
 void Stare1::nameControls()
@@ -303,6 +320,22 @@ void Stare1::changeEvent(QEvent *event)
         if (m_List1->count() > 0)
             m_List1->announce(m_List1->line(0));
     }
+}
+
+void Stare1::keyPressEvent(QKeyEvent *event)
+{
+    // F10 is a plain key press, not a shortcut: Qt's accessibility bridge hands
+    // screen readers the key presses the window receives, and never one that a
+    // shortcut took. A reader that hears the key stops talking (the log's first
+    // line at the start, say) and speaks the menu at once. Not while a menu is
+    // open: there F10 does nothing.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier
+        && !QApplication::activePopupWidget()) {
+        event->accept();
+        openFirstMenu();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 bool Stare1::eventFilter(QObject *watched, QEvent *event)
@@ -356,8 +389,15 @@ void Stare1::tellMenuItem(QMenu *menu)
     QAccessible::updateAccessibility(&event);
 }
 
-void Stare1::showBox(const QString &text, const QString &title, game::MessageStyle style)
+void Stare1::showBox(const QString &text, const QString &title, game::MessageStyle style,
+                     const QStringList &alsoHeard)
 {
+    QStringList heard{ui::spokenParagraph(text)};
+    for (const QString &line : alsoHeard)
+        heard.append(ui::spokenLine(line));
+    heard.removeAll(QString());
+    m_heardInBox = heard.join(QLatin1Char(' '));
+
     // While the box is open nothing should move the focus in this window; a
     // screen reader's focus request to a control behind the box would only
     // take effect when the box closes. The focus goes back where it was.
@@ -386,6 +426,13 @@ void Stare1::AppendLog(const std::string &line)
 {
     // The log is never trimmed; its rows are counted in int, so the newest line is
     // selected however long a session runs, even past 32,767 lines.
+    // During an OK press the line is told first (tellAnswer, showMessage);
+    // the log shows it right after, in the same turn of the event loop.
+    if (m_answerFirst) {
+        m_pressLines.append(qs(line));
+        afterAnswer([this, line = qs(line)] { m_List1->appendLine(line, true); });
+        return;
+    }
     m_List1->appendLine(qs(line));
 }
 
@@ -396,7 +443,7 @@ void Stare1::clearPicture1()
 
 void Stare1::printPicture1(const game::BoardRow &row)
 {
-    m_Picture1->printRow(row);
+    afterAnswer([this, row] { m_Picture1->printRow(row); });
 }
 
 void Stare1::clearPicture3()
@@ -431,13 +478,64 @@ std::string Stare1::text1() const
 
 void Stare1::clearText1()
 {
-    m_Text1->clear();
+    // The text is set to empty, not cleared by selecting it all and deleting
+    // the selection (QLineEdit::clear()): that way the toolkit also tells
+    // screen readers of a selection change, from nothing selected to nothing
+    // selected, and Orca 43 then moves its braille line to the box although
+    // the focus is on 確定. Setting the text tells them of the caret and the
+    // text alone. (It also starts the box's undo history afresh.)
+    afterAnswer([this] { m_Text1->setText(QString()); });
 }
 
 void Stare1::showMessage(const std::string &text, const std::string &title,
                          game::MessageStyle style)
 {
-    // The lines of this OK press are heard before the box.
-    m_List1->announcePending();
-    showBox(qs(text), qs(title), style);
+    // The box ends a game. A screen reader hears its text (the verdict with
+    // the secret, the time) and then the other lines of this press (the last
+    // answer, a warning), all as the box, on the voice and on the braille
+    // display at once: nothing waits behind an announcement to be cut off when
+    // the player closes the box. A line that the box says again is said once,
+    // by the box.
+    const QString shown = qs(text);
+    const QString boxFirst = ui::spokenLines(shown).section(QLatin1Char('\n'), 0, 0);
+    QStringList alsoHeard;
+    for (const QString &line : std::exchange(m_pressLines, {})) {
+        if (boxFirst.isEmpty() || !ui::spokenLine(line).endsWith(boxFirst))
+            alsoHeard.append(line);
+    }
+    // The log and the board show the press's lines and row before the box opens.
+    makeHeldChanges();
+    showBox(shown, qs(title), style, alsoHeard);
+}
+
+void Stare1::afterAnswer(std::function<void()> change)
+{
+    if (m_answerFirst)
+        m_heldChanges.push_back(std::move(change));
+    else
+        change();
+}
+
+void Stare1::makeHeldChanges()
+{
+    m_answerFirst = false;
+    for (const std::function<void()> &change : std::exchange(m_heldChanges, {}))
+        change();
+}
+
+void Stare1::tellAnswer()
+{
+    // The answer is the first thing a screen reader gets of the press: it
+    // handles events in the order they come, and the log's new line and
+    // scroll bar, the board's new cells and the emptied box (a handful of
+    // events nobody needs before the answer) would otherwise keep it waiting.
+    // While the log has the keyboard focus (a reader pressed 確定 through its
+    // action), the new line is told as the log's new focus instead.
+    const QStringList lines = std::exchange(m_pressLines, {});
+    if (!m_List1->hasKeyboardFocus()) {
+        for (const QString &line : lines)
+            m_List1->announce(line);
+        m_List1->announcePending();
+    }
+    makeHeldChanges();
 }

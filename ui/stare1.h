@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ClockPanel;
 class EntryBox;
@@ -79,8 +80,13 @@ public:
     void showMessage(const std::string &text, const std::string &title,
                      game::MessageStyle style) override;
 
+    // What a screen reader hears of the message box open now, or of the last
+    // one: the box's text, then what else the press that opened it said.
+    QString heardInBox() const { return m_heardInBox; }
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -107,8 +113,18 @@ private:
     // Tells screen readers the menu's highlighted item, if the menu is open.
     void tellMenuItem(QMenu *menu);
     // Shows a message box; the focus in this window is where it was when the
-    // box closes.
-    void showBox(const QString &text, const QString &title, game::MessageStyle style);
+    // box closes. A screen reader hears the box's text, then the lines given.
+    void showBox(const QString &text, const QString &title, game::MessageStyle style,
+                 const QStringList &alsoHeard = {});
+    // While an OK press is handled, the changes to the log, the board and the
+    // entry box wait until its answer has been told to screen readers;
+    // otherwise they are made at once.
+    void afterAnswer(std::function<void()> change);
+    // Makes the changes that waited for the answer.
+    void makeHeldChanges();
+    // Tells screen readers the answer to the OK press, then makes the changes
+    // that waited for it.
+    void tellAnswer();
 
     std::unique_ptr<game::RandomSource> m_ownRandom;
     std::unique_ptr<game::Clock> m_ownClock;
@@ -117,6 +133,10 @@ private:
     bool m_shownOnce = false;
     bool m_startTold = false;
     bool m_commandRunning = false;
+    bool m_answerFirst = false;
+    QStringList m_pressLines;
+    std::vector<std::function<void()>> m_heldChanges;
+    QString m_heardInBox;
 
     QLabel *m_Label1 = nullptr;
     HistoryBoard *m_Picture1 = nullptr;

@@ -6,9 +6,10 @@ an AT-SPI bus. The script never looks at the screen: it finds the controls in
 the accessibility tree by role and name, starts a new game through the menu
 item's action, types each guess through the entry box's editable-text
 interface, presses 確定 through its action, hears the answer from the log's
-announcement events, checks it against the newest row of the board's table,
-and narrows down the secret until it wins. It also checks that no log line
-ever claims the focus.
+announcement events (a notification and the text of its labels) or, for the
+press that ends the game, from the end box, checks it against the newest row
+of the board's table, and narrows down the secret until it wins. It also
+checks that no log line ever claims the focus.
 
 Exit status 0 after a win, 1 on any failure.
 """
@@ -36,7 +37,10 @@ def on_event(event):
     try:
         role = event.source.getRole()
         if event.type == "object:state-changed:showing" and role == pyatspi.ROLE_NOTIFICATION:
-            announced.append(event.source.name)
+            # Its name, if any, and the text of its labels.
+            note = event.source
+            parts = [note.name] + [note[i].name for i in range(note.childCount) if note[i]]
+            announced.append("\n".join(part for part in parts if part))
         elif event.type.startswith("object:announcement"):  # Qt 6.8 and later
             announced.append(str(event.any_data))
         elif event.type == "object:state-changed:focused" and role == pyatspi.ROLE_LIST_ITEM:
@@ -158,7 +162,24 @@ def main():
             raise RuntimeError("the box holds %r, not %r" % (typed, guess))
         heard_before = len(announced)
         press(ok)
-        heard = pump(lambda: announced[heard_before:], "the answer to " + guess)
+
+        # The press that ends the game is heard as its box: the box's text,
+        # then the press's other lines.
+        def end_box():
+            for title in ("輸入正確", "輸入錯誤"):
+                box = find(app, pyatspi.ROLE_DIALOG, title) or find(app, pyatspi.ROLE_ALERT, title)
+                if box is not None:
+                    return box
+            return None
+
+        def answer():
+            if announced[heard_before:]:
+                return announced[heard_before:]
+            box = end_box()
+            text = box and pyatspi.findDescendant(
+                box, lambda o: o is not None and o.getRole() == pyatspi.ROLE_LABEL and o.name)
+            return [text.name] if text else None
+        heard = pump(answer, "the answer to " + guess)
         lines = "\n".join(heard).splitlines()
         print("guess %2d: %s -> heard %s" % (count, guess, " | ".join(l.strip() for l in lines)))
 
@@ -175,8 +196,7 @@ def main():
             raise RuntimeError("the header cells differ from the column names")
 
         if a == 4:
-            box = pump(lambda: find(app, pyatspi.ROLE_ALERT, "輸入正確")
-                       or find(app, pyatspi.ROLE_DIALOG, "輸入正確"), "the end box")
+            box = pump(end_box, "the end box")
             text = pyatspi.findDescendant(
                 box, lambda o: o is not None and o.getRole() == pyatspi.ROLE_LABEL and o.name)
             print("end box:", box.name, "-", text.name.replace("\n", " / ") if text else "")

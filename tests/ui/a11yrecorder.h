@@ -37,6 +37,7 @@ struct Event {
     QPointer<QWidget> focus;  // the focus widget when the event was raised
 
     QString message;  // what an announcement event tells (Qt 6.8 and later)
+    QString notice;   // what a notification holds in its labels, one per line
 
     // Table changes
     int modelChange = -1;
@@ -74,6 +75,14 @@ inline void record(QAccessibleEvent *event)
         e.focused = iface->state().focused;
         if (QAccessibleTextInterface *text = iface->textInterface())
             e.text = text->text(0, text->characterCount());
+        if (e.role == QAccessible::Notification) {
+            QStringList labels;
+            for (int i = 0; i < iface->childCount(); ++i) {
+                if (QAccessibleInterface *child = iface->child(i))
+                    labels.append(child->text(QAccessible::Name));
+            }
+            e.notice = labels.join(QLatin1Char('\n'));
+        }
     }
     switch (event->type()) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
@@ -159,13 +168,16 @@ inline std::vector<Event> focusEvents()
 }
 
 // What screen readers were told by announcements, in order: a notification
-// shown, or on Qt 6.8 an announcement event.
+// shown (its name and its labels' text), or on Qt 6.8 an announcement event.
 inline QStringList announcements()
 {
     QStringList told;
     for (const Event &e : events()) {
-        if (e.type == QAccessible::ObjectShow && e.role == QAccessible::Notification)
-            told.append(e.name);
+        if (e.type == QAccessible::ObjectShow && e.role == QAccessible::Notification) {
+            QStringList parts{e.name, e.notice};
+            parts.removeAll(QString());
+            told.append(parts.join(QLatin1Char('\n')));
+        }
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
         if (e.type == QAccessible::Announcement)
             told.append(e.message);

@@ -8,12 +8,16 @@
 #include "frmsplash.h"
 #include "historyboard.h"
 #include "logview.h"
+#include "spoken.h"
 #include "stare1fixture.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -88,7 +92,10 @@ private slots:
     void clockIsReadOnlyText();
     void okPressAnnouncesNewestLine_data();
     void okPressAnnouncesNewestLine();
-    void gameEndAnnouncedBeforeBox();
+    void answerComesFirst_data();
+    void answerComesFirst();
+    void gameEndHeardInTheBox_data();
+    void gameEndHeardInTheBox();
     void focusedLogFollowsCurrentLine();
     void focusEventsOnlyForTheFocusedControl();
     void splashAndLogoNames();
@@ -357,8 +364,8 @@ void TestAccessibility::okPressAnnouncesNewestLine()
     a11y::events().clear();
 
     guessByKeyboard(f, qPrintable(digits), Qt::Key(key));
-    // The line waits for the press to be handled, then is told once.
-    QVERIFY(a11y::announcements().isEmpty());
+    // Told once, as the press is handled.
+    QCOMPARE(a11y::announcements(), QStringList(told));
     settle();
     QCOMPARE(a11y::announcements(), QStringList(told));
     QCOMPARE(f.list1()->currentRow(), f.list1()->count() - 1);
@@ -368,7 +375,6 @@ void TestAccessibility::okPressAnnouncesNewestLine()
     QCOMPARE(strayFocusEvents(), QStringList());
     QVERIFY(a11y::from(f.list1(), QAccessible::Focus).empty());
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     // The announcement hangs off the log and is none of its lines.
     QAccessibleInterface *log = accessible(f.list1());
     QAccessibleInterface *announcement = nullptr;
@@ -380,27 +386,158 @@ void TestAccessibility::okPressAnnouncesNewestLine()
     QCOMPARE(announcement->parent(), log);
     QCOMPARE(log->indexOfChild(announcement), -1);
     QCOMPARE(log->childCount(), f.list1()->count());
-#endif
 }
 
-void TestAccessibility::gameEndAnnouncedBeforeBox()
+void TestAccessibility::answerComesFirst_data()
 {
+    // Presses made first (counted guesses, enough of them to make the log
+    // scroll), what is typed, and the key that presses 確定.
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("counted");
+    QTest::newRow("first guess") << 0 << "5678" << int(Qt::Key_Space) << true;
+    QTest::newRow("guess, log scrolling") << 6 << "5678" << int(Qt::Key_Return) << true;
+    QTest::newRow("short entry") << 1 << "12" << int(Qt::Key_Space) << false;
+    QTest::newRow("repeated digit, log scrolling") << 5 << "1123" << int(Qt::Key_Return) << false;
+    QTest::newRow("empty box, log scrolling") << 5 << "" << int(Qt::Key_Space) << false;
+}
+
+void TestAccessibility::answerComesFirst()
+{
+    // A reader handles events in the order they come: the answer is the first
+    // event a press raises, ahead of the board's new cells, the emptied box
+    // and the log's scroll bar, which all still follow so that what a reader
+    // keeps of them stays right.
+    QFETCH(int, before);
+    QFETCH(QString, digits);
+    QFETCH(int, key);
+    QFETCH(bool, counted);
+    Fixture f;
+    QVERIFY(f.showActive());
+    f.action("NEWGAME")->trigger();
+    for (int i = 0; i < before; ++i)
+        guessByKeyboard(f, "5678", Qt::Key_Space);
+    settle();
+    const int top = f.list1()->verticalScrollBar()->value();
+    const int rows = f.picture1()->lines().size();
+    f.text1()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(f.text1(), digits);
+    f.command1()->setFocus(Qt::TabFocusReason);
+    settle();
+    a11y::events().clear();
+    QTest::keyClick(f.command1(), Qt::Key(key));
+
+    const auto &events = a11y::events();
+    const auto answer = std::find_if(events.begin(), events.end(), [](const a11y::Event &e) {
+        return e.type == QAccessible::ObjectShow && e.role == QAccessible::Notification;
+    });
+    QVERIFY(answer != events.end());
+    // Before it, only the button's own pressing.
+    for (auto e = events.begin(); e != answer; ++e)
+        QCOMPARE(e->object.data(), static_cast<QObject *>(f.command1()));
+
+    std::vector<a11y::Event> after(answer + 1, events.end());
+    const auto about = [&after](const QObject *object, QAccessible::Event type) {
+        std::vector<a11y::Event> found;
+        for (const a11y::Event &e : after) {
+            if (e.object == object && e.type == type)
+                found.push_back(e);
+        }
+        return found;
+    };
+    // The board's new row, cell by cell.
+    QStringList cells;
+    for (const a11y::Event &e : after) {
+        if (e.type == QAccessible::ObjectCreated && e.role == QAccessible::Cell)
+            cells.append(e.name);
+    }
+    QCOMPARE(cells.size(), counted ? 4 : 0);
+    QCOMPARE(f.picture1()->lines().size(), rows + (counted ? 1 : 0));
+    // (A reader gets a cell in its spoken form, the guess digit by digit.)
+    if (counted)
+        QCOMPARE(cells.at(1), ui::spokenLine(digits));
+    // The box: its digits taken out from the start, and no word of a
+    // selection (there was none), which would make Orca 43 move its braille
+    // line to the box while the focus is on 確定.
+    const auto removed = about(f.text1(), QAccessible::TextRemoved);
+    QCOMPARE(removed.size(), size_t(digits.isEmpty() ? 0 : 1));
+    if (!digits.isEmpty()) {
+        QCOMPARE(removed[0].position, 0);
+        QCOMPARE(removed[0].removed, digits);
+    }
+    QVERIFY(about(f.text1(), QAccessible::TextSelectionChanged).empty());
+    QCOMPARE(f.text1()->text(), QString());
+    // The log's scroll bar, when the new line made the log scroll.
+    QScrollBar *bar = f.list1()->verticalScrollBar();
+    QCOMPARE(about(bar, QAccessible::ValueChanged).empty(), bar->value() == top);
+    if (before >= 5)
+        QVERIFY(bar->value() > top);
+    // The screen is as it always was: the newest line selected and in view.
+    const int last = f.list1()->count() - 1;
+    QCOMPARE(f.list1()->currentRow(), last);
+    const QRect line = f.list1()->visualRect(f.list1()->model()->index(last, 0));
+    QVERIFY(line.top() >= 0 && line.bottom() <= f.list1()->viewport()->rect().bottom());
+}
+
+void TestAccessibility::gameEndHeardInTheBox_data()
+{
+    // The guesses of a game, what a reader hears after the box's own text
+    // (the other lines of the last press), and how the box's text begins.
+    QTest::addColumn<QStringList>("guesses");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<QString>("alsoHeard");
+    QTest::newRow("won") << QStringList{"5678", "1234"} << QStringLiteral("你答對了,答案是 1 2 3 4")
+                         << QStringLiteral("提示 你得到的答案是 4 A 0 B");
+    QStringList tenMisses;
+    for (int i = 0; i < 10; ++i)
+        tenMisses.append(i % 2 ? QStringLiteral("4321") : QStringLiteral("5678"));
+    QTest::newRow("lost") << tenMisses << QStringLiteral("你答錯了,答案是 1 2 3 4")
+                          << QStringLiteral("提示 你得到的答案是 0 A 4 B 警告 連這樣都猜不出來,真笨");
+}
+
+void TestAccessibility::gameEndHeardInTheBox()
+{
+    // The press that ends a game is heard as its box: the box's text (the
+    // verdict with the secret, the time) and then the other lines of the press,
+    // in the box, on the voice and the braille display at once. Nothing of it
+    // is announced before the box, to be cut off when the player closes the
+    // box; the secret is said once.
+    QFETCH(QStringList, guesses);
+    QFETCH(QString, verdict);
+    QFETCH(QString, alsoHeard);
     Fixture f;
     QVERIFY(f.showActive());
     f.action("NEWGAME")->trigger();
     settle();
-    a11y::events().clear();
+    QString heard;
     QStringList toldBeforeBox;
-    f.onBox = [&](const ShownBox &) { toldBeforeBox = a11y::announcements(); };
-
-    guessByKeyboard(f, "1234", Qt::Key_Space);
+    int rowsWhenOpen = -1;
+    QString boxWhenOpen;
+    f.onBox = [&](const ShownBox &) {
+        heard = f.window->heardInBox();
+        toldBeforeBox = a11y::announcements();
+        rowsWhenOpen = f.picture1()->lines().size();
+        boxWhenOpen = f.text1()->text();
+    };
+    for (const QString &guess : guesses) {
+        a11y::events().clear();
+        guessByKeyboard(f, qPrintable(guess), Qt::Key_Space);
+        settle();
+    }
     QCOMPARE(f.boxes.size(), size_t(1));
-    // The hint and the win line, in one announcement, before the box opens.
-    QCOMPARE(toldBeforeBox,
-             QStringList(QStringLiteral("提示 你得到的答案是 4 A 0 B\n恭喜 你答對了,答案是 1 2 3 4")));
-    // Nothing is told twice once the press is over.
-    settle();
-    QCOMPARE(a11y::announcements(), toldBeforeBox);
+    QVERIFY(toldBeforeBox.isEmpty());
+    QVERIFY(a11y::announcements().isEmpty());
+    QVERIFY2(heard.startsWith(verdict + QStringLiteral(" 所花時間共有")), qPrintable(heard));
+    QVERIFY2(heard.endsWith(QLatin1Char(' ') + alsoHeard), qPrintable(heard));
+    QCOMPARE(heard.count(QStringLiteral("1 2 3 4")), 1);
+    // The log keeps every line of the press as it is shown.
+    QVERIFY(f.lastLog().endsWith(QStringLiteral("答案是1234")));
+    // Behind the box the board already shows the last row; the box keeps the
+    // guess until the box is closed, as it always has.
+    QCOMPARE(rowsWhenOpen, int(guesses.size()));
+    QCOMPARE(boxWhenOpen, guesses.last());
+    QCOMPARE(f.text1()->text(), QString());
     QCOMPARE(strayFocusEvents(), QStringList());
 }
 
@@ -436,6 +573,21 @@ void TestAccessibility::focusedLogFollowsCurrentLine()
     QCOMPARE(a11y::from(log, QAccessible::Focus)[0].name, QStringLiteral("新的一行"));
     QVERIFY(a11y::announcements().isEmpty());
     QCOMPARE(strayFocusEvents(), QStringList());
+
+    // 確定 pressed through its action, the keyboard staying in the log: the
+    // answer is told once, as the log's new focus, not announced as well.
+    a11y::events().clear();
+    const int lines = log->count();
+    accessible(f.command1())->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(log->count(), lines + 1);
+    settle();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(log));
+    const auto told = a11y::from(log, QAccessible::Focus);
+    QCOMPARE(told.size(), size_t(1));
+    QCOMPARE(told[0].name, ui::spokenLine(log->line(log->count() - 1)));
+    QCOMPARE(told[0].child, log->count() - 1);
+    QVERIFY(a11y::announcements().isEmpty());
+    QCOMPARE(strayFocusEvents(), QStringList());
 }
 
 void TestAccessibility::focusEventsOnlyForTheFocusedControl()
@@ -450,8 +602,9 @@ void TestAccessibility::focusEventsOnlyForTheFocusedControl()
     }
     QCOMPARE(f.boxes.size(), size_t(1));
     QCOMPARE(f.picture1()->lines().size(), 10);
-    QCOMPARE(a11y::announcements().size(), 10);
-    QVERIFY(a11y::announcements().last().endsWith(QStringLiteral("答案是 1 2 3 4")));
+    // Nine answers announced; the tenth press is heard as its box.
+    QCOMPARE(a11y::announcements().size(), 9);
+    QVERIFY(f.window->heardInBox().contains(QStringLiteral("答案是 1 2 3 4")));
     QCOMPARE(strayFocusEvents(), QStringList());
 }
 

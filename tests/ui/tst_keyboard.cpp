@@ -1,7 +1,7 @@
 // Playing from the keyboard, with real key and mouse events: the entry box keeps
 // the player's digits when the focus only comes back to it, and selects them
 // when the focus moves into it; Enter presses the focused OK button and nothing
-// else; F10 opens the first menu.
+// else; F10 opens the first menu, as a key press screen readers hear.
 
 #include "messagebox.h"
 #include "stare1fixture.h"
@@ -88,7 +88,8 @@ private slots:
     void enterPressesOnlyFocusedOk();
     void f10OpensGameMenu_data();
     void f10OpensGameMenu();
-    void f10IsTheOnlyShortcut();
+    void f10ReachesScreenReadersAsAKeyPress();
+    void f10InAnOpenMenuChangesNothing();
 };
 
 void TestKeyboard::focusReturnKeepsDigits_data()
@@ -331,12 +332,65 @@ void TestKeyboard::f10OpensGameMenu()
     QTRY_COMPARE(QApplication::focusWidget(), target);
 }
 
-void TestKeyboard::f10IsTheOnlyShortcut()
+void TestKeyboard::f10ReachesScreenReadersAsAKeyPress()
 {
+    // Qt's accessibility bridge watches the application's key presses with an
+    // event filter and hands them to screen readers, which stop talking when
+    // a key is pressed. A key that a shortcut takes never reaches the filter,
+    // so F10 is no shortcut: the window has none, and a filter on the
+    // application sees F10 go by on its way to opening the menu.
     Fixture f;
-    const QList<QShortcut *> shortcuts = f.window->findChildren<QShortcut *>();
-    QCOMPARE(shortcuts.size(), 1);
-    QCOMPARE(shortcuts[0]->key(), QKeySequence(Qt::Key_F10));
+    QVERIFY(f.showActive());
+    QVERIFY(f.window->findChildren<QShortcut *>().isEmpty());
+    f.command1()->setFocus(Qt::TabFocusReason);
+
+    struct KeyWatch : QObject {
+        QList<int> pressed;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::KeyPress && event->spontaneous())
+                pressed.append(static_cast<QKeyEvent *>(event)->key());
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    QTest::keyClick(f.command1(), Qt::Key_F10);
+    qApp->removeEventFilter(&watch);
+
+    QVERIFY(watch.pressed.contains(Qt::Key_F10));
+    QMenu *gameMenu = f.get<QMenu>("GAME");
+    QTRY_VERIFY(gameMenu->isVisible());
+    QCOMPARE(gameMenu->activeAction(), f.action("NEWGAME"));
+    QTest::keyClick(gameMenu, Qt::Key_Escape);
+    QTest::keyClick(f.window->menuBar(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+
+    // With a modifier F10 opens nothing.
+    QTest::keyClick(f.command1(), Qt::Key_F10, Qt::ShiftModifier);
+    QTest::qWait(50);
+    QVERIFY(!gameMenu->isVisible());
+}
+
+void TestKeyboard::f10InAnOpenMenuChangesNothing()
+{
+    // In the 說明 menu F10 neither closes it nor switches to the first menu.
+    Fixture f;
+    QVERIFY(f.showActive());
+    f.command1()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.command1(), Qt::Key_F10);
+    auto *gameMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(gameMenu);
+    QTest::keyClick(gameMenu, Qt::Key_Right);
+    QMenu *sayMenu = f.get<QMenu>("SAY");
+    QTRY_COMPARE(QApplication::activePopupWidget(), sayMenu);
+
+    QTest::keyClick(sayMenu, Qt::Key_F10);
+    QTest::qWait(50);
+    QCOMPARE(QApplication::activePopupWidget(), sayMenu);
+    QVERIFY(!gameMenu->isVisible());
+    QCOMPARE(sayMenu->activeAction(), f.action("ABOUT"));
+    QTest::keyClick(sayMenu, Qt::Key_Escape);
+    QTest::keyClick(f.window->menuBar(), Qt::Key_Escape);
 }
 
 QTEST_MAIN(TestKeyboard)

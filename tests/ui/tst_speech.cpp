@@ -23,6 +23,9 @@ void settle()
 struct BoxText {
     QString shown;
     QString spoken;
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    bool labelIsChild = false;
 };
 
 } // namespace
@@ -44,6 +47,8 @@ private slots:
     void focusToldWhenAMenuCloses_data();
     void focusToldWhenAMenuCloses();
     void newGameFromTheKeyboardEndsOnTheControl();
+    void newGameIsTold_data();
+    void newGameIsTold();
     void nextMenuKeepsTheReaderInTheMenu();
 };
 
@@ -89,25 +94,29 @@ void TestSpeech::spokenLine()
 void TestSpeech::eachKindOfLineAnnounced_data()
 {
     // What is typed before each press (empty: OK without a new game first),
-    // the log lines the last press adds, and what a screen reader hears of them.
+    // the log lines the last press adds, and what a screen reader is told of
+    // them (nothing when the press ends the game: the box says it all, see
+    // tst_accessibility's gameEndHeardInTheBox).
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QStringList>("logged");
-    QTest::addColumn<QString>("told");
+    QTest::addColumn<QStringList>("told");
 
     QTest::newRow("no game yet") << QStringList{QString()}
-                                 << QStringList{" 警告 : >  請先按新遊戲"} << "警告 請先按新遊戲";
+                                 << QStringList{" 警告 : >  請先按新遊戲"}
+                                 << QStringList{"警告 請先按新遊戲"};
     QTest::newRow("too short") << QStringList{"new", "12"}
                                << QStringList{" 警告 : > 你必須輸入四碼才行"}
-                               << "警告 你必須輸入四碼才行";
+                               << QStringList{"警告 你必須輸入四碼才行"};
     QTest::newRow("repeated digit") << QStringList{"new", "1123"}
-                                    << QStringList{" 警告: > 數字不可重覆"} << "警告 數字不可重覆";
+                                    << QStringList{" 警告: > 數字不可重覆"}
+                                    << QStringList{"警告 數字不可重覆"};
     QTest::newRow("hint") << QStringList{"new", "1243"}
                           << QStringList{" 提示: > 你得到的答案是  2  A  2  B"}
-                          << "提示 你得到的答案是 2 A 2 B";
+                          << QStringList{"提示 你得到的答案是 2 A 2 B"};
     QTest::newRow("win") << QStringList{"new", "1234"}
                          << QStringList{" 提示: > 你得到的答案是  4  A  0  B",
                                         " 恭喜 : > 你答對了,答案是1234"}
-                         << "提示 你得到的答案是 4 A 0 B\n恭喜 你答對了,答案是 1 2 3 4";
+                         << QStringList{};
     QStringList tenMisses{"new"};
     for (int i = 0; i < 10; ++i)
         tenMisses.append(QStringLiteral("5678"));
@@ -115,15 +124,14 @@ void TestSpeech::eachKindOfLineAnnounced_data()
                           << QStringList{" 提示: > 你得到的答案是  0  A  0  B",
                                          " 警告 : > 連這樣都猜不出來,真笨",
                                          " 警告 : > 你答錯了,答案是1234"}
-                          << "提示 你得到的答案是 0 A 0 B\n警告 連這樣都猜不出來,真笨\n"
-                             "警告 你答錯了,答案是 1 2 3 4";
+                          << QStringList{};
 }
 
 void TestSpeech::eachKindOfLineAnnounced()
 {
     QFETCH(QStringList, entries);
     QFETCH(QStringList, logged);
-    QFETCH(QString, told);
+    QFETCH(QStringList, told);
     Fixture f;
     QVERIFY(f.showActive());
     settle();
@@ -145,27 +153,35 @@ void TestSpeech::eachKindOfLineAnnounced()
     for (int i = 0; i < logged.size(); ++i)
         QCOMPARE(f.list1()->line(n - logged.size() + i), logged[i]);
     // ...and a reader hears them plainly, once, the focus staying on 確定.
-    QCOMPARE(a11y::announcements(), QStringList{told});
+    QCOMPARE(a11y::announcements(), told);
     QCOMPARE(QApplication::focusWidget(), f.command1());
     QVERIFY(a11y::focusEvents().empty());
 }
 
 void TestSpeech::boxTextSpokenPlainly_data()
 {
+    // The box's text, what the window has a reader hear of it (nothing: the
+    // text as spoken), and what the reader hears.
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("heard");
     QTest::addColumn<QString>("spoken");
-    QTest::newRow("About") << Stare1::aboutText()
+    QTest::newRow("About") << Stare1::aboutText() << QString()
                            << "安ㄚ 感謝你玩這遊戲 這 是我一時無聊所寫的 雖然 不是說很好 "
                               "但就請你包含 涵一下了 作者 猜數字遊戲開發團隊";
-    QTest::newRow("win") << "你答對了,答案是4173\n所花時間共有0時1分5秒"
+    QTest::newRow("win") << "你答對了,答案是4173\n所花時間共有0時1分5秒" << QString()
                          << "你答對了,答案是 4 1 7 3 所花時間共有0時1分5秒";
-    QTest::newRow("loss") << "你答錯了,答案是9012\n所花時間共有1時0分59秒"
+    QTest::newRow("loss") << "你答錯了,答案是9012\n所花時間共有1時0分59秒" << QString()
                           << "你答錯了,答案是 9 0 1 2 所花時間共有1時0分59秒";
+    QTest::newRow("with the press's other lines")
+        << "你答錯了,答案是9012\n所花時間共有1時0分59秒"
+        << "你答錯了,答案是 9 0 1 2 所花時間共有1時0分59秒 提示 你得到的答案是 0 A 1 B"
+        << "你答錯了,答案是 9 0 1 2 所花時間共有1時0分59秒 提示 你得到的答案是 0 A 1 B";
 }
 
 void TestSpeech::boxTextSpokenPlainly()
 {
     QFETCH(QString, text);
+    QFETCH(QString, heard);
     QFETCH(QString, spoken);
     QWidget parent;
     parent.show();
@@ -179,18 +195,29 @@ void TestSpeech::boxTextSpokenPlainly()
         if (!box)
             return;
         opened = true;
+        QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(box);
+        seen.role = dialog->role();
+        seen.name = dialog->text(QAccessible::Name);
         if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
             seen.shown = label->text();
-            seen.spoken = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+            QAccessibleInterface *text = QAccessible::queryAccessibleInterface(label);
+            seen.spoken = text->text(QAccessible::Name);
+            seen.labelIsChild = dialog->indexOfChild(text) >= 0 && text->parent() == dialog;
         }
         box->accept();
     });
-    ui::showMessageBox(&parent, text, QStringLiteral("標題"), game::MessageStyle::Plain);
+    ui::showMessageBox(&parent, text, QStringLiteral("標題"), game::MessageStyle::Plain, heard);
     QVERIFY(opened);
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QCOMPARE(seen.shown, shown);
     QCOMPARE(seen.spoken, spoken);
+    // A dialog, named by its title, with the text in a label of its own: Orca
+    // (43 and 48) puts a dialog's labels on the braille display with its title,
+    // and an alert's (QMessageBox's own role) not at all.
+    QCOMPARE(seen.role, QAccessible::Dialog);
+    QCOMPARE(seen.name, QStringLiteral("標題"));
+    QVERIFY(seen.labelIsChild);
 }
 
 void TestSpeech::firstLineHeardAtTheStart()
@@ -281,6 +308,66 @@ void TestSpeech::newGameFromTheKeyboardEndsOnTheControl()
     const auto focus = a11y::focusEvents();
     QVERIFY(!focus.empty());
     QCOMPARE(focus.back().object.data(), static_cast<QObject *>(f.command1()));
+}
+
+void TestSpeech::newGameIsTold_data()
+{
+    // How 新遊戲 is chosen, and whether a game is under way then.
+    QTest::addColumn<bool>("keyboard");
+    QTest::addColumn<bool>("midGame");
+    QTest::newRow("first game, F10 and Enter") << true << false;
+    QTest::newRow("mid-game, F10 and Enter") << true << true;
+    QTest::newRow("mid-game, the item's action") << false << true;
+}
+
+void TestSpeech::newGameIsTold()
+{
+    // The board and the clock are emptied without a word on screen; a reader
+    // is told that a new game has started, and the log gets no line.
+    QFETCH(bool, keyboard);
+    QFETCH(bool, midGame);
+    Fixture f;
+    QVERIFY(f.showActive());
+    if (midGame) {
+        f.action("NEWGAME")->trigger();
+        f.guess("5678");
+        f.guess("1243");
+        QCOMPARE(f.picture1()->lines().size(), 2);
+    }
+    f.command1()->setFocus(Qt::TabFocusReason);
+    settle();
+    const int lines = f.list1()->count();
+    a11y::events().clear();
+
+    if (keyboard) {
+        QTest::keyClick(f.command1(), Qt::Key_F10);
+        QMenu *menu = f.get<QMenu>("GAME");
+        QTRY_COMPARE(QApplication::activePopupWidget(), menu);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), f.command1());
+    } else {
+        f.action("NEWGAME")->trigger();
+    }
+    settle();
+    QCOMPARE(QString::fromStdString(f.state().Slots[game::kRunningSlot]), QStringLiteral("1"));
+    QCOMPARE(f.picture1()->lines().size(), 0);
+    QCOMPARE(f.list1()->count(), lines);
+    QCOMPARE(a11y::announcements(), QStringList{QStringLiteral("新遊戲已開始")});
+    if (keyboard) {
+        // First where the keyboard is, then that the game has begun.
+        const auto &events = a11y::events();
+        qsizetype focus = -1;
+        qsizetype told = -1;
+        for (qsizetype i = 0; i < qsizetype(events.size()); ++i) {
+            if (events[i].type == QAccessible::Focus && events[i].object == f.command1())
+                focus = i;
+            if (events[i].type == QAccessible::ObjectShow
+                && events[i].role == QAccessible::Notification)
+                told = i;
+        }
+        QVERIFY(focus >= 0);
+        QVERIFY(told > focus);
+    }
 }
 
 void TestSpeech::nextMenuKeepsTheReaderInTheMenu()
