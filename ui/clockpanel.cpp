@@ -2,10 +2,10 @@
 
 #include "game.h"
 
-#include "accessiblefactory.h"
-#include "accessibletext.h"
+#include "accessibility/accessiblefactory.h"
+#include "accessibility/accessibletext.h"
+#include "accessibility/spoken.h"
 #include "modal.h"
-#include "spoken.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,7 +1,7 @@
 #include "entrybox.h"
 
-#include "accessiblefactory.h"
-#include "accessibletext.h"
+#include "accessibility/accessiblefactory.h"
+#include "accessibility/accessibletext.h"
 #include "modal.h"
 
 #include <QAccessible>

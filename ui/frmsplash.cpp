@@ -1,10 +1,10 @@
 #include "frmsplash.h"
 
-#include "accessiblefactory.h"
+#include "accessibility/accessiblefactory.h"
 #include "colours.h"
 #include "mascot.h"
-#include "texts.h"
 #include "stare1.h"
+#include "texts.h"
 #include "uifont.h"
 
 #include <QAccessible>

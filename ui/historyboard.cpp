@@ -1,11 +1,11 @@
 #include "historyboard.h"
 
-#include "accessiblefactory.h"
-#include "accessibleleaf.h"
-#include "modal.h"
-#include "nocell.h"
-#include "spoken.h"
+#include "accessibility/accessiblefactory.h"
+#include "accessibility/accessibleleaf.h"
+#include "accessibility/nocell.h"
+#include "accessibility/spoken.h"
 #include "game.h"
+#include "modal.h"
 #include "texts.h"
 
 #include <QAccessible>

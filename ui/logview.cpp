@@ -1,10 +1,10 @@
 #include "logview.h"
 
-#include "accessiblefactory.h"
-#include "accessibleleaf.h"
+#include "accessibility/accessiblefactory.h"
+#include "accessibility/accessibleleaf.h"
+#include "accessibility/nocell.h"
+#include "accessibility/spoken.h"
 #include "modal.h"
-#include "nocell.h"
-#include "spoken.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

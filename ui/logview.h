@@ -10,7 +10,7 @@
 // an accessible interface of its own (in logview.cpp), which checks every request
 // and costs the same for a line added at 40,000 lines as at 10.
 
-#include "notices.h"
+#include "accessibility/notices.h"
 
 #include <QAbstractListModel>
 #include <QAccessible>

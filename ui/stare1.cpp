@@ -1,17 +1,17 @@
 #include "stare1.h"
 
+#include "accessibility/menufocus.h"
+#include "accessibility/spoken.h"
 #include "clockpanel.h"
 #include "colours.h"
 #include "entrybox.h"
-#include "texts.h"
 #include "historyboard.h"
 #include "logview.h"
 #include "mascot.h"
-#include "menufocus.h"
 #include "messagebox.h"
 #include "modal.h"
 #include "okbutton.h"
-#include "spoken.h"
+#include "texts.h"
 #include "uifont.h"
 
 #include <QAccessible>
@@ -173,8 +173,8 @@ void Stare1::buildMenus()
         // hands the focus back to the window's control after the new menu has
         // opened, and the toolkit tells screen readers so: they would announce
         // that control while the keyboard is in the menu. That event is kept
-        // from them while a menu is open (menufocus.h), and the menu's item is
-        // told again once it is open.
+        // from them while a menu is open (accessibility/menufocus.h), and the
+        // menu's item is told again once it is open.
         connect(menu, &QMenu::aboutToShow, this, [this, menu] {
             ui::menufocus::hold();
             QMetaObject::invokeMethod(this, [this, menu] { tellMenuItem(menu); },
