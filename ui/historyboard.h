@@ -6,7 +6,8 @@
 // B, one row per printed row, each cell the value shown there; the column
 // headers are the caption's words. While the board has the keyboard focus the
 // arrow keys, Home, End, Page Up and Page Down move a current cell, which the
-// reader follows and the board shows with the style's focus frame.
+// reader follows and the board shows with the style's focus frame. The board's
+// and the caption's accessible interfaces are in accessibility/boardaccessible.cpp.
 
 #include "printarea.h"
 
@@ -24,6 +25,8 @@ public:
     explicit HistoryBoard(QWidget *parent = nullptr);
 
     static constexpr int kColumns = 4;
+    // Whether a number names one of the board's columns.
+    static bool validColumn(int column) { return column >= 0 && column < kColumns; }
     // The caption printed above the board, and the column names in it.
     static QString headerText();
     static QStringList columnHeaders();

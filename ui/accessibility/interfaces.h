@@ -1,0 +1,15 @@
+#pragma once
+// Our widgets' own accessible interfaces, one file each in this folder. A
+// widget's constructor calls its install function: from then on screen readers
+// see every widget of that class through the interface (accessiblefactory.h).
+
+class LogView;
+
+namespace ui {
+
+// The history board as a table of its printed rows, each cell the value shown
+// there, and its caption as the table's column headers (boardaccessible.cpp).
+void installBoardAccessible();
+void installBoardHeaderAccessible();
+
+} // namespace ui
