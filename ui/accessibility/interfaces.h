@@ -12,4 +12,7 @@ namespace ui {
 void installBoardAccessible();
 void installBoardHeaderAccessible();
 
+// The message log as a list of one item per line (logaccessible.cpp).
+void installLogAccessible();
+
 } // namespace ui
