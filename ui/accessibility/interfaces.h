@@ -12,6 +12,10 @@ namespace ui {
 void installBoardAccessible();
 void installBoardHeaderAccessible();
 
+// The guess entry box as an editable text whose every edit is checked
+// (entryaccessible.cpp).
+void installEntryBoxAccessible();
+
 // The message log as a list of one item per line (logaccessible.cpp).
 void installLogAccessible();
 
