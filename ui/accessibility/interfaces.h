@@ -12,11 +12,19 @@ namespace ui {
 void installBoardAccessible();
 void installBoardHeaderAccessible();
 
+// The clock panel as a read-only text, the time shown in words
+// (clockaccessible.cpp).
+void installClockAccessible();
+
 // The guess entry box as an editable text whose every edit is checked
 // (entryaccessible.cpp).
 void installEntryBoxAccessible();
 
 // The message log as a list of one item per line (logaccessible.cpp).
 void installLogAccessible();
+
+// The splash window's logo as a picture named by the drawing's title
+// (logoaccessible.cpp).
+void installLogoAccessible();
 
 } // namespace ui
