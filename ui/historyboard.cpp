@@ -4,41 +4,21 @@
 #include "game.h"
 #include "modal.h"
 #include "texts.h"
+#include "uifont.h"
 
 #include <QAccessible>
 #include <QFocusEvent>
 #include <QFontMetrics>
-#include <QHash>
-#include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <utility>
 
 namespace {
-
-// Start and end of each blank-separated word of the caption.
-QList<std::pair<int, int>> wordSpans(const QString &text)
-{
-    QList<std::pair<int, int>> spans;
-    int i = 0;
-    while (spans.size() < HistoryBoard::kColumns) {
-        while (i < text.size() && text.at(i).isSpace())
-            ++i;
-        if (i == text.size())
-            break;
-        const int start = i;
-        while (i < text.size() && !text.at(i).isSpace())
-            ++i;
-        spans.append({start, i});
-    }
-    return spans;
-}
 
 // The rows a game can print, one for each count of guesses, with 0 for every
 // digit of the guess and of its score.
@@ -56,59 +36,6 @@ const std::string &field(const game::BoardRow &row, int column)
     const std::array<const std::string *, HistoryBoard::kColumns> fields = {
         &row.count, &row.guess, &row.a, &row.b};
     return *fields.at(column);
-}
-
-// How far left and right of the pen a text's ink reaches when drawn in the
-// font at the device pixel ratio. Measured on the text drawn: font metrics
-// only estimate the ink of a slanted, emboldened or substituted glyph, and an
-// italic word's ink leans right of its advance.
-std::pair<qreal, qreal> inkSpan(const QFont &font, qreal dpr, const QString &text)
-{
-    static QHash<QString, std::pair<qreal, qreal>> measured;
-    const QString key = font.key() + QLatin1Char('/') + QString::number(dpr) + QLatin1Char('/') + text;
-    if (auto it = measured.constFind(key); it != measured.cend())
-        return *it;
-
-    const QFontMetricsF metrics(font);
-    // Room for ink reaching past the advance on either side.
-    const qreal pad = metrics.height();
-    const QSizeF size(metrics.horizontalAdvance(text) + 2 * pad, metrics.height());
-    QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return {0, metrics.horizontalAdvance(text)};
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(QPointF(pad, 0), size), Qt::AlignLeft | Qt::AlignTop, text);
-    }
-    int first = -1;
-    int last = -1;
-    for (int x = 0; x < image.width(); ++x) {
-        for (int y = 0; y < image.height(); ++y) {
-            // Ink an eye sees, not the faintest edge of antialiasing.
-            if (qAlpha(image.pixel(x, y)) > 96) {
-                if (first < 0)
-                    first = x;
-                last = x;
-                break;
-            }
-        }
-    }
-    const std::pair<qreal, qreal> span = first < 0
-        ? std::pair<qreal, qreal>(0, metrics.horizontalAdvance(text))
-        : std::pair<qreal, qreal>(first / dpr - pad, (last + 1) / dpr - pad);
-    measured.insert(key, span);
-    return span;
-}
-
-// The sibling of the given class in the same parent widget.
-template <typename T> T *sibling(const QWidget *widget)
-{
-    QWidget *parent = widget->parentWidget();
-    return parent ? parent->findChild<T *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 } // namespace
@@ -190,7 +117,7 @@ qreal HistoryBoard::columnCentre(int column) const
         const QString row = QString::fromStdString(game::text::printed(typical, &starts));
         const QString value = QString::fromStdString(field(typical, column));
         const qreal pen = metrics.horizontalAdvance(row.left(int(starts[column])));
-        const auto [inkLeft, inkRight] = inkSpan(font(), devicePixelRatioF(), value);
+        const auto [inkLeft, inkRight] = ui::inkSpan(font(), devicePixelRatioF(), value);
         left = std::min(left, pen + inkLeft);
         right = std::max(right, pen + inkRight);
     }
@@ -199,7 +126,8 @@ qreal HistoryBoard::columnCentre(int column) const
 
 BoardHeader *HistoryBoard::header() const
 {
-    return sibling<BoardHeader>(this);
+    QWidget *parent = parentWidget();
+    return parent ? parent->findChild<BoardHeader *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 void HistoryBoard::linesChanged()
@@ -381,76 +309,5 @@ void HistoryBoard::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         if (BoardHeader *caption = header())
             caption->update();
-    }
-}
-
-BoardHeader::BoardHeader(const QFont &font, const QColor &background, QWidget *parent)
-    : QLabel(HistoryBoard::headerText(), parent)
-{
-    ui::installBoardHeaderAccessible();
-    setFont(font);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTextFormat(Qt::PlainText);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, background);
-    setPalette(pal);
-    setFocusPolicy(Qt::NoFocus);
-}
-
-HistoryBoard *BoardHeader::board() const
-{
-    return sibling<HistoryBoard>(this);
-}
-
-QPointF BoardHeader::wordOrigin(int column) const
-{
-    const QString word = HistoryBoard::columnHeaders().value(column);
-    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    const HistoryBoard *named = board();
-    if (!named) {
-        // Alone, the caption draws its words where its text puts them.
-        const auto spans = wordSpans(text());
-        const int start = column < spans.size() ? spans[column].first : 0;
-        return QPointF(area.left() + QFontMetricsF(font()).horizontalAdvance(text().left(start)),
-                       area.top());
-    }
-    // The middle of the word's ink over the middle of the column, but no ink
-    // cut off at the left edge.
-    const qreal centre = named->x() + named->columnCentre(column) - x();
-    const auto [inkLeft, inkRight] = inkSpan(font(), devicePixelRatioF(), word);
-    const qreal left = std::max(centre - (inkLeft + inkRight) / 2, area.left() - inkLeft);
-    return QPointF(left, area.top());
-}
-
-QRectF BoardHeader::wordRect(int column) const
-{
-    if (!HistoryBoard::validColumn(column))
-        return QRectF();
-    const QFontMetricsF metrics(font());
-    const QString word = HistoryBoard::columnHeaders().at(column);
-    return QRectF(wordOrigin(column), QSizeF(metrics.horizontalAdvance(word), metrics.height()));
-}
-
-void BoardHeader::paintEvent(QPaintEvent *)
-{
-    // As QLabel draws its plain text, one word at a time.
-    QPainter painter(this);
-    drawFrame(&painter);
-    QStyleOption option;
-    option.initFrom(this);
-    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextForceLeftToRight;
-    const QRect area = contentsRect();
-    const QStringList words = HistoryBoard::columnHeaders();
-    for (int column = 0; column < HistoryBoard::kColumns; ++column) {
-        const QPointF origin = wordOrigin(column);
-        // The style draws from whole pixels; the painter takes the fraction.
-        const QPoint whole(int(std::floor(origin.x())), int(std::floor(origin.y())));
-        painter.save();
-        painter.translate(origin - QPointF(whole));
-        const QRect box(whole, QPoint(std::max(area.right(), whole.x()), area.bottom()));
-        style()->drawItemText(&painter, box, flags, option.palette, isEnabled(), words[column],
-                              foregroundRole());
-        painter.restore();
     }
 }
