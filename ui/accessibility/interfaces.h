@@ -2,6 +2,8 @@
 // Our widgets' own accessible interfaces, one file each in this folder. A
 // widget's constructor calls its install function: from then on screen readers
 // see every widget of that class through the interface (accessiblefactory.h).
+// The message box's interface, which makes the box a dialog to screen readers,
+// stays beside the box's class, private to messagebox.cpp.
 
 class LogView;
 
