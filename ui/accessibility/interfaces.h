@@ -5,8 +5,6 @@
 // The message box's interface, which makes the box a dialog to screen readers,
 // stays beside the box's class, private to messagebox.cpp.
 
-class LogView;
-
 namespace ui {
 
 // The history board as a table of its printed rows, each cell the value shown
