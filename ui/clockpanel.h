@@ -5,7 +5,8 @@
 // panel takes the focus and whenever the reader is asked where the focus is. A
 // tick is not spoken: a time that changes every second would talk over the
 // game. While the panel has the focus, a tick only tells readers that the text
-// they read before is no longer the one shown (see linesChanged()).
+// they read before is no longer the one shown (see linesChanged()). The
+// panel's accessible interface is in accessibility/clockaccessible.cpp.
 
 #include "printarea.h"
 

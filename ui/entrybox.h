@@ -14,9 +14,10 @@
 // Whatever else changes the text (Undo and Redo, setText, a screen reader's
 // edits) is refused by the box's validator unless it leaves 0 to 4 ASCII digits.
 // Screen readers read and edit the box through an accessible interface of its
-// own, which checks every offset they send, makes only the edits that leave 0 to
-// 4 ASCII digits, tells of no change it did not make, and changes nothing while a
-// modal box keeps the mouse and the keyboard away from the box.
+// own (accessibility/entryaccessible.cpp), which checks every offset they send,
+// makes only the edits that leave 0 to 4 ASCII digits, tells of no change it did
+// not make, and changes nothing while a modal box keeps the mouse and the
+// keyboard away from the box.
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -33,6 +34,9 @@ public:
     // The code a key event types in the classic keyboard model, or -1 when the key
     // types no character there (arrows, Home, End, Delete, Tab, function keys...).
     static int keyAsciiOf(const QKeyEvent *event);
+
+    // Whether the box may hold the text: 0 to 4 ASCII digits.
+    static bool isDigitsOnly(const QString &text);
 
     // Lets the ten digits through; sets KeyAscii to 0 for every other character.
     static void Text1_KeyPress(std::int16_t &KeyAscii);

@@ -1,14 +1,12 @@
 #include "frmsplash.h"
 
-#include "accessiblefactory.h"
+#include "accessibility/interfaces.h"
 #include "colours.h"
 #include "mascot.h"
-#include "texts.h"
 #include "stare1.h"
+#include "texts.h"
 #include "uifont.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -39,20 +37,6 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, cons
     return label;
 }
 
-// The logo is a picture to a screen reader, named by the drawing's title. The
-// title is read only when a reader asks for it, not at start-up.
-class LogoAccessible final : public QAccessibleWidget {
-public:
-    explicit LogoAccessible(QWidget *logo) : QAccessibleWidget(logo, QAccessible::Graphic) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return LogoBox::logoTitle();
-        return QAccessibleWidget::text(t);
-    }
-};
-
 } // namespace
 
 SplashFrame::SplashFrame(QWidget *parent) : QFrame(parent)
@@ -76,7 +60,7 @@ void SplashFrame::mousePressEvent(QMouseEvent *event)
 
 LogoBox::LogoBox(QWidget *parent) : QWidget(parent)
 {
-    ui::installAccessible<LogoBox, LogoAccessible>();
+    ui::installLogoAccessible();
     setAttribute(Qt::WA_NoMousePropagation);
 }
 

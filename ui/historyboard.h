@@ -6,17 +6,16 @@
 // B, one row per printed row, each cell the value shown there; the column
 // headers are the caption's words. While the board has the keyboard focus the
 // arrow keys, Home, End, Page Up and Page Down move a current cell, which the
-// reader follows and the board shows with the style's focus frame.
+// reader follows and the board shows with the style's focus frame. The board's
+// and the caption's accessible interfaces are in accessibility/boardaccessible.cpp;
+// the caption is in boardheader.h.
 
+#include "boardheader.h"
 #include "printarea.h"
 
 #include "window.h"
 
-#include <QLabel>
-
 #include <array>
-
-class BoardHeader;
 
 class HistoryBoard : public PrintArea {
     Q_OBJECT
@@ -24,6 +23,8 @@ public:
     explicit HistoryBoard(QWidget *parent = nullptr);
 
     static constexpr int kColumns = 4;
+    // Whether a number names one of the board's columns.
+    static bool validColumn(int column) { return column >= 0 && column < kColumns; }
     // The caption printed above the board, and the column names in it.
     static QString headerText();
     static QStringList columnHeaders();
@@ -82,25 +83,4 @@ private:
     int m_rowsAnnounced = 0;
     int m_currentRow = -1;
     int m_currentColumn = -1;
-};
-
-// The caption Label1 above the board. Its text stays the one caption text;
-// each of its words is drawn centred over the board column it names.
-class BoardHeader : public QLabel {
-    Q_OBJECT
-public:
-    BoardHeader(const QFont &font, const QColor &background, QWidget *parent = nullptr);
-
-    // The board the caption names: the HistoryBoard beside it in the same parent.
-    HistoryBoard *board() const;
-    // Where the word naming a column is drawn, in the caption's coordinates; an
-    // empty rectangle for a column that does not exist.
-    QRectF wordRect(int column) const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    // Where the pen starts drawing the word of a column.
-    QPointF wordOrigin(int column) const;
 };

@@ -7,10 +7,12 @@
 // The view derives from QListView for its keyboard and mouse handling, but it
 // replaces QListView's layout, which measures and places every item again each
 // time one is added. Screen readers see it as a list of one item per line through
-// an accessible interface of its own (in logview.cpp), which checks every request
-// and costs the same for a line added at 40,000 lines as at 10.
+// an accessible interface of its own (accessibility/logaccessible.cpp), which
+// checks every request and costs the same for a line added at 40,000 lines as at
+// 10. What the log tells them as it changes (its selection, its current line,
+// announced lines) is in accessibility/logevents.cpp.
 
-#include "notices.h"
+#include "accessibility/notices.h"
 
 #include <QAbstractListModel>
 #include <QAccessible>

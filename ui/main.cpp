@@ -1,7 +1,7 @@
 // 猜數字遊戲: starts with the splash window, which hands over to the main window.
 // The program quits when its last window closes.
 
-#include "busguard.h"
+#include "accessibility/busguard.h"
 #include "frmsplash.h"
 #include "qttranslation.h"
 

@@ -1,7 +1,7 @@
 #include "messagebox.h"
 
-#include "accessiblefactory.h"
-#include "spoken.h"
+#include "accessibility/accessiblefactory.h"
+#include "accessibility/spoken.h"
 
 #include <QAccessibleWidget>
 #include <QLabel>

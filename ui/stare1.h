@@ -1,7 +1,8 @@
 #pragma once
 // The main window: message log, history board, mascot, entry box, OK button and
 // clock panel, with the 遊戲 (game) and 說明 (help) menus. It owns the game and
-// performs the game's window operations (game/window.h) on its controls.
+// performs the game's window operations (game/window.h) on its controls. It is
+// built in stare1build.cpp and does its work in stare1.cpp.
 //
 // The controls keep the names the game's handlers know them by; each member is
 // m_ and that name, and each object name is the name itself, by which tests and

@@ -1,6 +1,10 @@
 #include "uifont.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
 #include <QStringList>
 
 namespace ui {
@@ -59,6 +63,48 @@ QFont mingFont(qreal pointSize, bool bold, bool italic)
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
     font.setItalic(italic);
     return font;
+}
+
+std::pair<qreal, qreal> inkSpan(const QFont &font, qreal dpr, const QString &text)
+{
+    static QHash<QString, std::pair<qreal, qreal>> measured;
+    const QString key = font.key() + QLatin1Char('/') + QString::number(dpr) + QLatin1Char('/') + text;
+    if (auto it = measured.constFind(key); it != measured.cend())
+        return *it;
+
+    const QFontMetricsF metrics(font);
+    // Room for ink reaching past the advance on either side.
+    const qreal pad = metrics.height();
+    const QSizeF size(metrics.horizontalAdvance(text) + 2 * pad, metrics.height());
+    QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {0, metrics.horizontalAdvance(text)};
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(QPointF(pad, 0), size), Qt::AlignLeft | Qt::AlignTop, text);
+    }
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            // Ink an eye sees, not the faintest edge of antialiasing.
+            if (qAlpha(image.pixel(x, y)) > 96) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    const std::pair<qreal, qreal> span = first < 0
+        ? std::pair<qreal, qreal>(0, metrics.horizontalAdvance(text))
+        : std::pair<qreal, qreal>(first / dpr - pad, (last + 1) / dpr - pad);
+    measured.insert(key, span);
+    return span;
 }
 
 } // namespace ui

@@ -4,11 +4,11 @@
 // are caught by an update handler, in place of the platform's bridge.
 
 #include "a11yrecorder.h"
+#include "accessibility/spoken.h"
 #include "clockpanel.h"
 #include "frmsplash.h"
 #include "historyboard.h"
 #include "logview.h"
-#include "spoken.h"
 #include "stare1fixture.h"
 
 #include <QAccessible>

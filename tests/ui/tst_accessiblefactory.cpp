@@ -1,7 +1,7 @@
 // The helper that gives a widget class an accessible interface of our own: the
 // widgets of that class and of its subclasses get it, no other widget does.
 
-#include "accessiblefactory.h"
+#include "accessibility/accessiblefactory.h"
 
 #include <QAccessibleWidget>
 #include <QLabel>

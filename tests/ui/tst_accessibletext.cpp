@@ -7,9 +7,9 @@
 // caught by an update handler, in place of the platform's bridge.
 
 #include "a11yrecorder.h"
+#include "accessibility/accessibletext.h"
+#include "accessibility/spoken.h"
 #include "boxedits.h"
-#include "accessibletext.h"
-#include "spoken.h"
 #include "clockpanel.h"
 #include "entrybox.h"
 #include "stare1fixture.h"

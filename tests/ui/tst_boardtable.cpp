@@ -8,8 +8,8 @@
 // the game. No bus is needed.
 
 #include "a11yrecorder.h"
+#include "accessibility/spoken.h"
 #include "historyboard.h"
-#include "spoken.h"
 #include "stare1fixture.h"
 
 #include <QAccessible>

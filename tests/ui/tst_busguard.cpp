@@ -5,7 +5,7 @@
 // does it, and requests are sent from the other end, so their signatures are
 // the ones that travelled over the wire.
 
-#include "busguard.h"
+#include "accessibility/busguard.h"
 
 #include <QAccessible>
 #include <QDBusArgument>

@@ -4,8 +4,8 @@
 // reads it, and whose accessible work for a new line does not grow with the log.
 
 #include "a11yrecorder.h"
+#include "accessibility/spoken.h"
 #include "logview.h"
-#include "spoken.h"
 #include "texts.h"
 
 #include <QPushButton>

@@ -2,9 +2,9 @@
 // out and painted in rows, selection and scrolling by mouse and keyboard, the
 // accessible list, and an append that costs the same on a long log as on a short one.
 
+#include "accessibility/spoken.h"
 #include "fakes.h"
 #include "logview.h"
-#include "spoken.h"
 #include "stare1.h"
 
 #include <QAccessible>

@@ -4,7 +4,7 @@
 // can send them answered from what they hold.
 
 #include "a11yrecorder.h"
-#include "notices.h"
+#include "accessibility/notices.h"
 
 #include <QAccessible>
 #include <QTest>

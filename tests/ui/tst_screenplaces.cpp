@@ -12,7 +12,7 @@
 // put the window, in its own pixels, and, for the board, from the pixels the
 // window paints.
 
-#include "busguard.h"
+#include "accessibility/busguard.h"
 #include "historyboard.h"
 #include "stare1fixture.h"
 

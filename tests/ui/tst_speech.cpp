@@ -3,8 +3,8 @@
 // first line at the start, and where the focus is once a menu closes.
 
 #include "a11yrecorder.h"
+#include "accessibility/spoken.h"
 #include "messagebox.h"
-#include "spoken.h"
 #include "stare1fixture.h"
 
 #include <QLabel>
