@@ -3,7 +3,7 @@
 // the ways a test reaches its controls and plays it.
 
 #include "entrybox.h"
-#include "fakes.h"
+#include "uitestsupport.h"
 #include "logview.h"
 #include "printarea.h"
 #include "stare1.h"

@@ -3,7 +3,7 @@
 // accessible list, and an append that costs the same on a long log as on a short one.
 
 #include "accessibility/spoken.h"
-#include "fakes.h"
+#include "uitestsupport.h"
 #include "logview.h"
 #include "stare1.h"
 

@@ -1,7 +1,7 @@
 // The splash window: its look, and the hand-over to the main window by a mouse
 // press on Frame1 or by its timer, exactly once.
 
-#include "fakes.h"
+#include "uitestsupport.h"
 #include "frmsplash.h"
 #include "logview.h"
 #include "stare1.h"

@@ -1,7 +1,8 @@
 #pragma once
-// The stand-ins for the machine's clock and random generator (fakeplatform.h)
-// under short names, and a message box that records what it was asked to show
-// instead of opening.
+// What the windows' tests share: the stand-ins for the machine's clock and
+// random generator (fakeplatform.h) under short names, the secret they play
+// against, the record of a message box the window was asked to show, and the
+// font family the windows ask for first.
 
 #include "fakeplatform.h"
 #include "window.h"
