@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+
+namespace pinned {
+void PrintTo(const Text &t, std::ostream *os) { *os << t.name; }
+} // namespace pinned
 
 namespace {
 

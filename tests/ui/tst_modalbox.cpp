@@ -254,8 +254,7 @@ void TestModalBox::nothingReachesTheWindowBehind()
     w.get<QAction>("NEWGAME")->trigger();
     w.press(QStringLiteral("5678"));
     QCOMPARE(w.board()->lines().size(), 1);
-    QCOMPARE(w.log()->line(w.log()->count() - 1),
-             QStringLiteral(" 提示: > 你得到的答案是  0  A  0  B"));
+    QCOMPARE(w.log()->line(w.log()->count() - 1), gameText(game::text::hintLine(0, 0)));
 }
 
 QTEST_MAIN(TestModalBox)

@@ -110,8 +110,8 @@ void TestSplash::windowAtCreation()
     QCOMPARE(f.splash->objectName(), QStringLiteral("frmSplash"));
     // Named after the game for the window manager and task switchers, though
     // without a title bar it shows nowhere on the window itself.
-    QCOMPARE(f.splash->windowTitle(), QStringLiteral("猜數字遊戲"));
-    QCOMPARE(f.splash->windowHandle()->title(), QStringLiteral("猜數字遊戲"));
+    QCOMPARE(f.splash->windowTitle(), gameText(game::text::kTitle));
+    QCOMPARE(f.splash->windowHandle()->title(), gameText(game::text::kTitle));
     const Qt::WindowFlags flags = f.splash->windowFlags();
     QCOMPARE(flags & Qt::WindowType_Mask, Qt::SplashScreen);
     QVERIFY(flags & Qt::FramelessWindowHint);
