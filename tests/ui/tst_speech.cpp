@@ -15,6 +15,17 @@
 
 namespace {
 
+// New Game chosen as a keyboard player does it, from 確定: F10, then Enter on
+// 新遊戲; the focus comes back to 確定.
+void newGameByKeyboard(Fixture &f)
+{
+    QTest::keyClick(f.command1(), Qt::Key_F10);
+    QMenu *menu = f.get<QMenu>("GAME");
+    QTRY_COMPARE(QApplication::activePopupWidget(), menu);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), f.command1());
+}
+
 // The row of pinnedtexts.h with the given name.
 pinned::Text pinnedText(const char *name)
 {
@@ -324,11 +335,9 @@ void TestSpeech::newGameFromTheKeyboardEndsOnTheControl()
     f.command1()->setFocus(Qt::TabFocusReason);
     settle();
     a11y::events().clear();
-    QTest::keyClick(f.command1(), Qt::Key_F10);
-    QMenu *menu = f.get<QMenu>("GAME");
-    QTRY_COMPARE(QApplication::activePopupWidget(), menu);
-    QTest::keyClick(menu, Qt::Key_Return);
-    QTRY_COMPARE(QApplication::focusWidget(), f.command1());
+    newGameByKeyboard(f);
+    if (QTest::currentTestFailed())
+        return;
     settle();
     QVERIFY(f.running());
     const auto focus = a11y::focusEvents();
@@ -366,11 +375,9 @@ void TestSpeech::newGameIsTold()
     a11y::events().clear();
 
     if (keyboard) {
-        QTest::keyClick(f.command1(), Qt::Key_F10);
-        QMenu *menu = f.get<QMenu>("GAME");
-        QTRY_COMPARE(QApplication::activePopupWidget(), menu);
-        QTest::keyClick(menu, Qt::Key_Return);
-        QTRY_COMPARE(QApplication::focusWidget(), f.command1());
+        newGameByKeyboard(f);
+        if (QTest::currentTestFailed())
+            return;
     } else {
         f.action("NEWGAME")->trigger();
     }

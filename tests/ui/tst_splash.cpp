@@ -225,7 +225,7 @@ void TestSplash::pressOnFrameHandsOver()
     QVERIFY(!f.splash || !f.splash->isVisible());
     QTRY_VERIFY(f.splash.isNull());
     // Form_Load has run: the main window comes up with no game running.
-    QCOMPARE(QString::fromStdString(f.mainWindow->game().state().Slots[game::kRunningSlot]), QStringLiteral("0"));
+    QVERIFY(!f.mainWindow->game().isRunning());
     QCOMPARE(f.mainWindow->findChild<LogView *>(QStringLiteral("List1"))->count(), 1);
     QVERIFY(QTest::qWaitForWindowActive(f.mainWindow));
 }
