@@ -1,5 +1,5 @@
 #pragma once
-// The mascot's picture set: the idle picture, seven animation frames and the
+// The mascot's picture set: the idle picture, the animation's frames and the
 // loss picture. The game names pictures; the window decides how to show them.
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// The nine mascot pictures as the program embeds them, each at 80x80 and as
+// The mascot pictures as the program embeds them, each at 80x80 and as
 // its 160x160 "@2x" twin: their exact GIF layout, that Qt decodes them, that
 // they tell the mole's story, and that each twin is its small picture's drawing.
 
