@@ -180,7 +180,8 @@ def main():
         a, b = int(hint.group(1)), int(hint.group(2))
         pump(lambda: table.nRows == count, "row %d on the board" % count)
         row = board_row(table, count - 1)
-        if row != [str(count), guess, str(a), str(b)]:
+        # The guess is read digit by digit, as a screen reader gets it.
+        if row != [str(count), " ".join(guess), str(a), str(b)]:
             raise RuntimeError("the board's row %d reads %s" % (count, row))
         # With a row on the board, each column also gives its header cell.
         if [table.getColumnHeader(c).name for c in range(table.nColumns)] != headers:

@@ -7,7 +7,8 @@
 // Each row holds what the game has (a name of texts.h, or a line the game
 // composes), what players must see of it, and what a screen reader must be
 // given to speak for it. tests/game/pinned_texts_tests.cpp checks the "shown"
-// column, tests/ui/tst_speech.cpp the "heard" column.
+// column; tests/ui/tst_speech.cpp the "heard" column, and tst_logaccessible
+// that the log gives a reader each line so.
 
 #include "game.h"
 #include "pictures.h"
