@@ -19,8 +19,7 @@ inline constexpr int kCountSlot = 4;    // the number of counted guesses, "0" to
 inline constexpr int kRunningSlot = 5;  // "1" while a game runs, else "0"
 inline constexpr int kMaxGuesses = 10;  // the tenth counted guess that misses loses
 
-// Everything the game knows between two events. Slots 0-3 hold the secret's digits
-// (leftmost first), slot 4 the number of counted guesses, slot 5 the running flag.
+// Everything the game knows between two events; Slots as laid out above.
 struct GameState {
     std::int16_t Hours = 0;
     std::int16_t Minutes = 0;
@@ -72,9 +71,9 @@ public:
     void NEWGAME_Click();
     // The OK button: judge the entry in Text1.
     void Command1_Click();
-    // Clock tick, every 1000 ms while Timer1 is on.
+    // Clock tick, while Timer1 is on (window.h).
     void Timer1_Timer();
-    // Animation tick, every 300 ms while Timer2 is on.
+    // Animation tick, while Timer2 is on (window.h).
     void Timer2_Timer();
 
 private:

@@ -1,5 +1,5 @@
 #pragma once
-// The mascot's picture set: the idle picture, seven animation frames and the
+// The mascot's picture set: the idle picture, the animation's frames and the
 // loss picture. The game names pictures; the window decides how to show them.
 
 #include <cstdint>
@@ -13,21 +13,16 @@
 //                                  which the game calls "Name(n)"
 //
 //   - the files assets/stare2/<file>.gif (80 x 80) and <file>@2x.gif
-//     (160 x 160), where <file> is Name, or Name_n for a frame: the build
-//     embeds them as :/stare2/<file>.gif and :/stare2/<file>@2x.gif
-//     (assets/CMakeLists.txt) and tools/make_pictures.py draws exactly these
-//     (the drawings are in tools/pictures/mascot.py);
+//     (160 x 160), where <file> is Name, or Name_n for a frame, embedded as
+//     :/stare2/<file>.gif and :/stare2/<file>@2x.gif. The build embeds every
+//     GIF of assets/stare2/, tst_mascot_gifs checks that they are the files of
+//     this list, and the drawings (DRAWINGS in tools/pictures/mascot.py) make
+//     exactly the committed files (the test assets_regenerate);
 //   - the description: what a screen reader says the picture shows (UTF-8).
 //
 // Fool01 is the idle picture (the empty hole), the frames Fool02(0) to
 // Fool02(6) the mole rising, Fool02(6) doubling as the win picture, and FoolHit
 // the loss picture. The frames are numbered from 0 without a gap.
-//
-// CMake (assets/picturelists.cmake) and the drawing script
-// (tools/pictures/lists.py) read this list as text: one row a line, each but
-// the last ending in a backslash, names of letters, digits and '_', frame
-// numbers without a leading zero, and no '"' or '\' in a description.
-// Anything else stops them with an error.
 #define GAME_PICTURES(STILL, FRAME) \
     STILL(Fool01, "草地上一個空的地洞") \
     FRAME(Fool02, 0, "地鼠正從洞裡爬出來") \

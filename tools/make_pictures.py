@@ -8,15 +8,15 @@ Writes, under OUTDIR (default: the assets/ folder next to tools/):
     stare2/Fool01.gif            idle mascot: the empty mole hole
     stare2/Fool02_0.gif ... _6   the mole rising out of the hole, 7 frames
     stare2/FoolHit.gif           the dazed mole shown when a game is lost
-    stare2/*@2x.gif              each of those nine at 160x160, for hi-DPI screens
+    stare2/*@2x.gif              each of those at 160x160, for hi-DPI screens
     stare1.ico                   window icon, 32x32 and 16x16, 16 colours
     icons/icon-N.png             desktop icon, N x N for each N in assets/icons/sizes.txt
     icons/icon.svg               desktop icon, scalable
     logo.svg                     splash logo, 125x52
 
 The drawings live in the modules of tools/pictures/: mascot, icon and logo.
-Which mascot pictures there are is listed in game/pictures.h (GAME_PICTURES),
-which the program and the build read too; lists.py reads it here.
+Which mascot pictures there are is listed in game/pictures.h (GAME_PICTURES);
+mascot.DRAWINGS draws those, under the same names.
 Everything is drawn from code with fixed random seeds, so running the script
 again with the same Pillow gives the same bytes.  Another version of Pillow may
 encode the PNG icons otherwise and round a few of their anti-aliased edge
@@ -28,8 +28,8 @@ a square logical screen (80x80, or 160x160 for the @2x files), a 256-entry
 global colour table shared byte for byte by all the files with entry 0
 black, background index 0, exactly one interlaced image at 0,0 without a
 local colour table, and no extension blocks.  The script checks the written
-bytes and stops with an error if any of that is not so, as it does when a
-listed picture has no drawing or a list cannot be read.
+bytes and stops with an error if any of that is not so, as it does when the
+list of icon sizes cannot be read.
 """
 
 import argparse

@@ -1,6 +1,7 @@
 #pragma once
 // The start-up window: logo, version line and maker lines on a red margin. After
-// 2000 ms, or at a mouse press on Frame1, it shows the main window and closes.
+// kShownMs (frmsplash.cpp), or at a mouse press on Frame1, it shows the main
+// window and closes.
 //
 // Its controls keep the names of the program's vocabulary: each member is m_ and
 // that name, and each object name is the name itself. Picture1, Label1 and
@@ -14,7 +15,7 @@
 //   lblCopyright  "lblCopyright"  the line naming the copyright holder
 //   lblCompany    "lblCompany"    the line naming the company
 //   Label1        "Label1"        the copyright notice, not the main window's board caption
-//   Timer1        "Timer1"        hands over once, after 2000 ms; not the main window's clock
+//   Timer1        "Timer1"        hands over once, after kShownMs; not the main window's clock
 
 #include <QFrame>
 

@@ -42,7 +42,7 @@ void showMascot(QLabel *image, game::Picture picture)
     if (!pixmap.isNull())
         image->resize(pixmap.deviceIndependentSize().toSize());
     // Qt tells readers of every description set, changed or not; the animation
-    // sets a picture every 300 ms.
+    // sets a picture at every tick of Timer2.
     const QString description = mascotDescription(picture);
     if (image->accessibleDescription() != description)
         image->setAccessibleDescription(description);

@@ -2,8 +2,7 @@
 # exactly the committed picture files and no others: byte for byte, except the
 # PNG icons, whose bytes change with Pillow's version, as pictures (same_picture.py).
 # Arguments: PYTHON, SCRIPT, COMMITTED (the assets folder), OUT (scratch folder),
-# SAME_PICTURE (the script that compares two pictures), PICTURE_LISTS (the
-# reader of the lists of pictures and icon sizes).
+# SAME_PICTURE (the script that compares two pictures).
 
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
@@ -12,16 +11,8 @@ if(NOT rc EQUAL 0)
     message(FATAL_ERROR "the drawing script failed (${rc})")
 endif()
 
-include("${PICTURE_LISTS}")
-read_mascot_pictures(mascot)
-read_icon_sizes(icon_sizes)
-set(pictures stare1.ico logo.svg icons/icon.svg)
-foreach(name IN LISTS mascot)
-    list(APPEND pictures stare2/${name}.gif stare2/${name}@2x.gif)
-endforeach()
-foreach(px IN LISTS icon_sizes)
-    list(APPEND pictures icons/icon-${px}.png)
-endforeach()
+file(GLOB_RECURSE pictures RELATIVE "${COMMITTED}"
+    "${COMMITTED}/*.gif" "${COMMITTED}/*.png" "${COMMITTED}/*.svg" "${COMMITTED}/*.ico")
 
 file(GLOB_RECURSE written RELATIVE "${OUT}" "${OUT}/*")
 list(SORT written)

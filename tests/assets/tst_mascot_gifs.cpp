@@ -1,10 +1,13 @@
-// The nine mascot pictures as the program embeds them, each at 80x80 and as
+// The mascot pictures as the program embeds them, each at 80x80 and as
 // its 160x160 "@2x" twin: their exact GIF layout, that Qt decodes them, that
 // they tell the mole's story, and that each twin is its small picture's drawing.
 
 #include <QtTest>
 
+#include "pictures.h"
+
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -158,6 +161,7 @@ class MascotGifs : public QObject {
     Q_OBJECT
 
 private slots:
+    void embeddedAreTheListedPictures();
     void layout_data();
     void layout();
     void checkerRejects_data();
@@ -166,6 +170,19 @@ private slots:
     void framesRiseStepByStep();
     void largePicturesAreTheirTwinsDrawing();
 };
+
+// The build embeds every GIF of assets/stare2/: they must be the two files of
+// each picture of the game's list, and nothing else.
+void MascotGifs::embeddedAreTheListedPictures()
+{
+    QStringList listed;
+    for (int i = 0; i < game::kPictureCount; ++i) {
+        const QString stem = QString::fromLatin1(game::pictureFileStem(game::Picture(i)));
+        listed << stem + QStringLiteral(".gif") << stem + QStringLiteral("@2x.gif");
+    }
+    listed.sort();
+    QCOMPARE(QDir(QStringLiteral(":/stare2")).entryList(QDir::Files, QDir::Name), listed);
+}
 
 void MascotGifs::layout_data()
 {

@@ -1,7 +1,7 @@
 #pragma once
 // A game wired to the fakes, loaded as the window would load it.
 
-#include "fakes.h"
+#include "fakewindow.h"
 
 #include <gtest/gtest.h>
 

@@ -7,13 +7,22 @@
 
 namespace {
 
-constexpr char kNoGame[] = " 警告 : >  請先按新遊戲";
-constexpr char kTooShort[] = " 警告 : > 你必須輸入四碼才行";
-constexpr char kRepeated[] = " 警告: > 數字不可重覆";
+using game::text::hintLine;
+using game::text::kNoGame;
+using game::text::kRepeated;
+using game::text::kTooShort;
 
-std::string hint(int a, int b)
+// The lines and the box that end a game with the given secret.
+std::string winLine(const char *secret) { return game::text::kWinLog + std::string(secret); }
+std::string lossLine(const char *secret) { return game::text::kLossLog + std::string(secret); }
+std::string boxText(const char *verdict, int hours, int minutes, int seconds, int secret)
 {
-    return " 提示: > 你得到的答案是  " + std::to_string(a) + "  A  " + std::to_string(b) + "  B";
+    game::GameState ended;
+    ended.Hours = static_cast<std::int16_t>(hours);
+    ended.Minutes = static_cast<std::int16_t>(minutes);
+    ended.Seconds = static_cast<std::int16_t>(seconds);
+    ended.Answer = static_cast<std::int16_t>(secret);
+    return game::text::endMessage(verdict, ended);
 }
 
 // ---- Scoring ---------------------------------------------------------------
@@ -40,7 +49,7 @@ TEST_P(Score, WritesTheHintLineAndTheFirstRow)
     const std::string b = std::to_string(c.b);
     ASSERT_GE(window.log.size(), 1u);
     const std::size_t hintAt = c.a == 4 ? window.log.size() - 2 : window.log.size() - 1;
-    EXPECT_EQ(window.log[hintAt], hint(c.a, c.b));
+    EXPECT_EQ(window.log[hintAt], hintLine(c.a, c.b));
     ASSERT_EQ(window.picture1.size(), 1u);
     EXPECT_EQ(window.picture1[0], "   1    " + std::string(c.guess) + "     " + a + "     " + b);
     EXPECT_EQ(slot(game::kCountSlot), "1");
@@ -83,7 +92,7 @@ TEST_F(GameFixture, EveryValidSecretScoresAsCountedIndependently)
         bool found = false;
         for (int ga = 0; ga <= 4 && !found; ++ga)
             for (int gb = 0; gb + ga <= 4 && !found; ++gb)
-                if (line == hint(ga, gb)) {
+                if (line == hintLine(ga, gb)) {
                     ++scored[{ga, gb}];
                     found = true;
                 }
@@ -158,7 +167,7 @@ TEST_F(GameFixture, CountedGuessRunsItsStepsInOrder)
     const std::vector<std::string> expected = {
         "setTimer1(on)",
         "text1",
-        "AppendLog(" + hint(2, 2) + ")",
+        "AppendLog(" + hintLine(2, 2) + ")",
         "setTimer2(on)",
         "printPicture1(   1    1243     2     2)",
         "clearText1",
@@ -233,20 +242,20 @@ TEST_F(WholeGame, WonOnTheThirdGuess)
     const std::vector<std::string> expected = {
         "setTimer1(on)",
         "text1",
-        "AppendLog(" + hint(4, 0) + ")",
+        "AppendLog(" + hintLine(4, 0) + ")",
         "setTimer2(on)",
         "printPicture1(   3    5038     4     0)",
-        "AppendLog( 恭喜 : > 你答對了,答案是5038)",
+        "AppendLog(" + winLine("5038") + ")",
         "setTimer1(off)",
         "setTimer2(off)",
         "setImage1(Fool02(6))",
-        "showMessage(輸入正確)",
+        "showMessage(" + std::string(game::text::kWinTitle) + ")",
         "clearText1",
     };
     EXPECT_EQ(window.ops, expected);
     ASSERT_EQ(window.messages.size(), 1u);
-    EXPECT_EQ(window.messages[0].title, "輸入正確");
-    EXPECT_EQ(window.messages[0].text, "你答對了,答案是5038\n所花時間共有0時1分5秒");
+    EXPECT_EQ(window.messages[0].title, game::text::kWinTitle);
+    EXPECT_EQ(window.messages[0].text, boxText(game::text::kWinVerdict, 0, 1, 5, 5038));
     EXPECT_EQ(window.messages[0].style, game::MessageStyle::Plain);
     EXPECT_EQ(window.picture1,
               (std::vector<std::string>{"   1    1234     1     0", "   2    5083     2     2",
@@ -280,20 +289,20 @@ TEST_F(WholeGame, LostAfterTenWrongGuesses)
     const std::vector<std::string> expected = {
         "setTimer1(on)",
         "text1",
-        "AppendLog(" + hint(3, 0) + ")",
+        "AppendLog(" + hintLine(3, 0) + ")",
         "setTimer2(on)",
         "printPicture1( 10    1235     3     0)",
-        "AppendLog( 警告 : > 連這樣都猜不出來,真笨)",
-        "AppendLog( 警告 : > 你答錯了,答案是1234)",
+        "AppendLog(" + std::string(game::text::kLossTaunt) + ")",
+        "AppendLog(" + lossLine("1234") + ")",
         "setTimer1(off)",
         "setTimer2(off)",
         "setImage1(FoolHit)",
-        "showMessage(輸入錯誤)",
+        "showMessage(" + std::string(game::text::kLossTitle) + ")",
         "clearText1",
     };
     EXPECT_EQ(window.ops, expected);
     ASSERT_EQ(window.messages.size(), 1u);
-    EXPECT_EQ(window.messages[0].text, "你答錯了,答案是1234\n所花時間共有1時1分1秒");
+    EXPECT_EQ(window.messages[0].text, boxText(game::text::kLossVerdict, 1, 1, 1, 1234));
     EXPECT_EQ(window.messages[0].style, game::MessageStyle::Plain);
     EXPECT_EQ(slot(game::kCountSlot), "10");
     EXPECT_EQ(slot(game::kRunningSlot), "0");
@@ -312,12 +321,12 @@ TEST_F(WholeGame, WinningOnTheTenthGuessIsAWinOnly)
     press("1234");
 
     ASSERT_EQ(window.messages.size(), 1u);
-    EXPECT_EQ(window.messages[0].title, "輸入正確");
+    EXPECT_EQ(window.messages[0].title, game::text::kWinTitle);
     EXPECT_EQ(window.image1, game::Fool02(6));
     EXPECT_EQ(window.picture1.back(), " 10    1234     4     0");
-    EXPECT_EQ(window.log.back(), " 恭喜 : > 你答對了,答案是1234");
+    EXPECT_EQ(window.log.back(), winLine("1234"));
     for (const auto &line : window.log)
-        EXPECT_EQ(line.find("真笨"), std::string::npos);
+        EXPECT_EQ(line.find(game::text::kLossTaunt), std::string::npos);
     EXPECT_EQ(slot(game::kCountSlot), "10");
     EXPECT_EQ(slot(game::kRunningSlot), "0");
 }

@@ -76,7 +76,7 @@ class NewGame : public GameFixture {};
 
 TEST_F(NewGame, ResetsTheRecordAndTheWindowInOrder)
 {
-    window.log = {" 警告 : > 請先按新遊戲"};
+    window.log = {game::text::kStartLog};
     window.picture1 = {"   1    1234     0     0"};
     window.picture3 = {"\t0:0:3"};
     window.entry = "12";
@@ -134,7 +134,7 @@ TEST_F(NewGame, AfterAGameEndedMakesGuessesCountAgain)
     press("1234");
 
     EXPECT_EQ(slot(game::kCountSlot), "1");
-    EXPECT_EQ(window.log.back(), " 提示: > 你得到的答案是  0  A  0  B");
+    EXPECT_EQ(window.log.back(), game::text::hintLine(0, 0));
 }
 
 TEST(StandardRandom, StaysBelowOneAndReplaysFromTheSameSeed)

@@ -8,7 +8,7 @@
 //   GAME_FUZZ_SEED=7 GAME_FUZZ_STEPS=2000000 ./game_tests --gtest_filter='RandomGame.*'
 // A failure prints the seed, the event number and the events that led to it.
 
-#include "fakes.h"
+#include "fakewindow.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +29,7 @@ using testing_fakes::FakeClock;
 using testing_fakes::FakeRandom;
 using testing_fakes::FakeWindow;
 using testing_fakes::Message;
+namespace text = game::text;
 
 constexpr unsigned long long kDefaultSeed = 20240610;
 constexpr unsigned long long kDefaultSteps = 100000;
@@ -112,7 +113,7 @@ struct Model {
     {
         ops.clear();
         if (!running) {
-            log(" 警告 : >  請先按新遊戲");
+            log(text::kNoGame);
             timer2(true);
             ops.push_back("clearText1");
             return;
@@ -123,9 +124,9 @@ struct Model {
             && std::all_of(entry.begin(), entry.end(), [](char c) { return c >= '0' && c <= '9'; });
         if (!fourDigits) {
             timer2(true);
-            log(" 警告 : > 你必須輸入四碼才行");
+            log(text::kTooShort);
         } else if (std::set<char>(entry.begin(), entry.end()).size() < 4) {
-            log(" 警告: > 數字不可重覆");
+            log(text::kRepeated);
             timer2(true);
         } else {
             ++count;
@@ -135,20 +136,22 @@ struct Model {
                 common += secret.find(entry[i]) != std::string::npos;
             }
             const int b = common - a;
-            log(" 提示: > 你得到的答案是  " + std::to_string(a) + "  A  " + std::to_string(b) + "  B");
+            log(text::kHintLead + std::to_string(a) + text::kHintBetween + std::to_string(b)
+                + text::kHintTail);
             timer2(true);
             ops.push_back("printPicture1(" + std::string(count == 10 ? " " : "   ")
                           + std::to_string(count) + "    " + entry + "     " + std::to_string(a)
                           + "     " + std::to_string(b) + ")");
-            const std::string spent = "\n所花時間共有" + std::to_string(hours) + "時"
-                + std::to_string(minutes) + "分" + std::to_string(seconds) + "秒";
+            const std::string spent = "\n" + std::string(text::kTimeLead) + std::to_string(hours)
+                + text::kHours + std::to_string(minutes) + text::kMinutes
+                + std::to_string(seconds) + text::kSeconds;
             if (a == 4) {
-                log(" 恭喜 : > 你答對了,答案是" + secret);
-                endGame("Fool02(6)", "你答對了,答案是" + secret + spent, "輸入正確");
+                log(text::kWinLog + secret);
+                endGame("Fool02(6)", text::kWinVerdict + secret + spent, text::kWinTitle);
             } else if (count == 10) {
-                log(" 警告 : > 連這樣都猜不出來,真笨");
-                log(" 警告 : > 你答錯了,答案是" + secret);
-                endGame("FoolHit", "你答錯了,答案是" + secret + spent, "輸入錯誤");
+                log(text::kLossTaunt);
+                log(text::kLossLog + secret);
+                endGame("FoolHit", text::kLossVerdict + secret + spent, text::kLossTitle);
             }
         }
         ops.push_back("clearText1");

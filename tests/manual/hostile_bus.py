@@ -37,6 +37,8 @@ import xml.etree.ElementTree as ET
 
 from gi.repository import Gio, GLib
 
+from waiting import wait_for
+
 ATSPI = "org.a11y.atspi."
 PROPS = "org.freedesktop.DBus.Properties"
 REGISTRY = "org.a11y.atspi.Registry"
@@ -402,13 +404,7 @@ class Session:
         return None
 
     def wait(self, what, condition, timeout=20):
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            value = condition()
-            if value:
-                return value
-            time.sleep(0.05)
-        raise Fault("waited in vain for " + what)
+        return wait_for(what, condition, timeout, Fault)
 
     def action(self, path, wait=True):
         if wait:

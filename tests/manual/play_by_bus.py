@@ -17,10 +17,10 @@ Exit status 0 after a win, 1 on any failure.
 import itertools
 import re
 import sys
-import time
 
 import pyatspi
-from gi.repository import GLib
+
+from waiting import wait_for
 
 TIMEOUT = 20.0
 # The answer as announced: spoken plainly ("提示 你得到的答案是 0 A 3 B"), or
@@ -51,16 +51,7 @@ def on_event(event):
 
 def pump(until, what, timeout=TIMEOUT):
     """Handles bus events until until() gives a true value, and returns it."""
-    context = GLib.MainContext.default()
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        while context.pending():
-            context.iteration(False)
-        value = until()
-        if value:
-            return value
-        time.sleep(0.02)
-    raise TimeoutError("waited in vain for " + what)
+    return wait_for(what, until, timeout)
 
 
 def find(root, role, name=None):
@@ -189,7 +180,8 @@ def main():
         a, b = int(hint.group(1)), int(hint.group(2))
         pump(lambda: table.nRows == count, "row %d on the board" % count)
         row = board_row(table, count - 1)
-        if row != [str(count), guess, str(a), str(b)]:
+        # The guess is read digit by digit, as a screen reader gets it.
+        if row != [str(count), " ".join(guess), str(a), str(b)]:
             raise RuntimeError("the board's row %d reads %s" % (count, row))
         # With a row on the board, each column also gives its header cell.
         if [table.getColumnHeader(c).name for c in range(table.nColumns)] != headers:

@@ -3,7 +3,7 @@
 // the ways a test reaches its controls and plays it.
 
 #include "entrybox.h"
-#include "fakes.h"
+#include "uitestsupport.h"
 #include "logview.h"
 #include "printarea.h"
 #include "stare1.h"
@@ -61,6 +61,7 @@ struct Fixture {
     QTimer *timer2() const { return get<QTimer>("Timer2"); }
     QString lastLog() const { return list1()->line(list1()->count() - 1); }
     const game::GameState &state() const { return window->game().state(); }
+    bool running() const { return window->game().isRunning(); }
 
     // Types the digits into the box as the player does and presses OK.
     void guess(const char *digits)

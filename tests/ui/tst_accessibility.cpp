@@ -158,7 +158,7 @@ void TestAccessibility::boardIsATable()
     QAccessibleInterface *board = accessible(f.picture1());
     QVERIFY(board);
     QCOMPARE(board->role(), QAccessible::Table);
-    QCOMPARE(board->text(QAccessible::Name), QStringLiteral("猜過的號碼"));
+    QCOMPARE(board->text(QAccessible::Name), gameText(game::text::kBoardName));
     QAccessibleTableInterface *table = board->tableInterface();
     QVERIFY(table);
 
@@ -294,7 +294,7 @@ void TestAccessibility::clockIsReadOnlyText()
     QVERIFY(clock->state().readOnly);
     QVERIFY(!clock->state().editable);
     QVERIFY(!clock->editableTextInterface());
-    QCOMPARE(clock->text(QAccessible::Name), QStringLiteral("所用時間"));
+    QCOMPARE(clock->text(QAccessible::Name), gameText(game::text::kClockCaption));
     QAccessibleTextInterface *text = clock->textInterface();
     QVERIFY(text);
     QCOMPARE(text->characterCount(), 0);
@@ -345,11 +345,11 @@ void TestAccessibility::okPressAnnouncesNewestLine_data()
     // The line as spoken: without its " : >" and runs of blanks.
     QTest::addColumn<QString>("told");
     QTest::newRow("counted guess, Space")
-        << "5678" << int(Qt::Key_Space) << QStringLiteral("提示 你得到的答案是 0 A 0 B");
+        << "5678" << int(Qt::Key_Space) << heardLine(game::text::hintLine(0, 0));
     QTest::newRow("counted guess, Enter")
-        << "1243" << int(Qt::Key_Return) << QStringLiteral("提示 你得到的答案是 2 A 2 B");
+        << "1243" << int(Qt::Key_Return) << heardLine(game::text::hintLine(2, 2));
     QTest::newRow("short entry, Space")
-        << "12" << int(Qt::Key_Space) << QStringLiteral("警告 你必須輸入四碼才行");
+        << "12" << int(Qt::Key_Space) << heardLine(game::text::kTooShort);
 }
 
 void TestAccessibility::okPressAnnouncesNewestLine()
@@ -487,13 +487,16 @@ void TestAccessibility::gameEndHeardInTheBox_data()
     QTest::addColumn<QStringList>("guesses");
     QTest::addColumn<QString>("verdict");
     QTest::addColumn<QString>("alsoHeard");
-    QTest::newRow("won") << QStringList{"5678", "1234"} << QStringLiteral("你答對了,答案是 1 2 3 4")
-                         << QStringLiteral("提示 你得到的答案是 4 A 0 B");
+    const std::string secret = "1234";
+    QTest::newRow("won") << QStringList{"5678", "1234"}
+                         << heardLine(game::text::kWinVerdict + secret)
+                         << heardLine(game::text::hintLine(4, 0));
     QStringList tenMisses;
     for (int i = 0; i < 10; ++i)
         tenMisses.append(i % 2 ? QStringLiteral("4321") : QStringLiteral("5678"));
-    QTest::newRow("lost") << tenMisses << QStringLiteral("你答錯了,答案是 1 2 3 4")
-                          << QStringLiteral("提示 你得到的答案是 0 A 4 B 警告 連這樣都猜不出來,真笨");
+    QTest::newRow("lost") << tenMisses << heardLine(game::text::kLossVerdict + secret)
+                          << heardLine(game::text::hintLine(0, 4)) + QLatin1Char(' ')
+            + heardLine(game::text::kLossTaunt);
 }
 
 void TestAccessibility::gameEndHeardInTheBox()
@@ -528,7 +531,8 @@ void TestAccessibility::gameEndHeardInTheBox()
     QCOMPARE(f.boxes.size(), size_t(1));
     QVERIFY(toldBeforeBox.isEmpty());
     QVERIFY(a11y::announcements().isEmpty());
-    QVERIFY2(heard.startsWith(verdict + QStringLiteral(" 所花時間共有")), qPrintable(heard));
+    QVERIFY2(heard.startsWith(verdict + QLatin1Char(' ') + gameText(game::text::kTimeLead)),
+             qPrintable(heard));
     QVERIFY2(heard.endsWith(QLatin1Char(' ') + alsoHeard), qPrintable(heard));
     QCOMPARE(heard.count(QStringLiteral("1 2 3 4")), 1);
     // The log keeps every line of the press as it is shown.
@@ -561,8 +565,8 @@ void TestAccessibility::focusedLogFollowsCurrentLine()
     const auto focus = a11y::from(log, QAccessible::Focus);
     QCOMPARE(focus.size(), size_t(1));
     QCOMPARE(focus[0].child, 1);
-    QCOMPARE(log->line(1), QStringLiteral(" 警告 : >  請先按新遊戲"));
-    QCOMPARE(focus[0].name, QStringLiteral("警告 請先按新遊戲"));
+    QCOMPARE(log->line(1), gameText(game::text::kNoGame));
+    QCOMPARE(focus[0].name, heardLine(game::text::kNoGame));
     QVERIFY(a11y::announcements().isEmpty());
 
     // A line logged meanwhile becomes current and takes the reader's focus.
@@ -611,7 +615,7 @@ void TestAccessibility::focusEventsOnlyForTheFocusedControl()
 void TestAccessibility::splashAndLogoNames()
 {
     auto splash = std::make_unique<FrmSplash>([]() -> Stare1 * { return nullptr; });
-    QCOMPARE(accessible(splash.get())->text(QAccessible::Name), QStringLiteral("猜數字遊戲"));
+    QCOMPARE(accessible(splash.get())->text(QAccessible::Name), gameText(game::text::kTitle));
     QAccessibleInterface *logo = accessible(splash->findChild<LogoBox *>("Picture1"));
     QVERIFY(logo);
     QCOMPARE(logo->role(), QAccessible::Graphic);
@@ -628,7 +632,7 @@ void TestAccessibility::mascotDescriptions()
     QAccessibleInterface *image = accessible(mascot);
     f.action("NEWGAME")->trigger();
     QCOMPARE(image->role(), QAccessible::Graphic);
-    QCOMPARE(image->text(QAccessible::Name), QStringLiteral("地鼠"));
+    QCOMPARE(image->text(QAccessible::Name), gameText(game::text::kMascotName));
     const QString idle = image->text(QAccessible::Description);
     QVERIFY(!idle.isEmpty());
 
@@ -636,7 +640,7 @@ void TestAccessibility::mascotDescriptions()
     // each differently from the other pictures.
     f.guess("1234");
     const QString win = image->text(QAccessible::Description);
-    QVERIFY(win.contains(QStringLiteral("地鼠")));
+    QVERIFY(win.contains(gameText(game::text::kMascotName)));
     QVERIFY(win != idle);
 
     f.action("NEWGAME")->trigger();
@@ -644,7 +648,7 @@ void TestAccessibility::mascotDescriptions()
     for (int i = 0; i < 10; ++i)
         f.guess("5678");
     const QString loss = image->text(QAccessible::Description);
-    QVERIFY(loss.contains(QStringLiteral("地鼠")));
+    QVERIFY(loss.contains(gameText(game::text::kMascotName)));
     QVERIFY(loss != win);
     QVERIFY(loss != idle);
 

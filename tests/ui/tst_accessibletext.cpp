@@ -198,7 +198,7 @@ struct Panel {
     QWidget window;
     ClockPanel *clock = new ClockPanel(&window);
     EntryBox *box = new EntryBox(&window);
-    QPushButton *button = new QPushButton(QStringLiteral("確定"), &window);
+    QPushButton *button = new QPushButton(gameText(game::text::kOk), &window);
 
     explicit Panel(const QString &time)
     {
@@ -390,7 +390,7 @@ void TestAccessibleText::piecesAsQtGivesThem_data()
     QTest::newRow("two words") << "12 34";
     QTest::newRow("two sentences") << "Hello world. Bye.";
     QTest::newRow("lines") << "ab\ncd\n\nef";
-    QTest::newRow("Chinese") << "你得到的答案是 0 A 3 B";
+    QTest::newRow("Chinese") << heardLine(game::text::hintLine(0, 3));
 }
 
 // Wherever Qt's own methods answer, the program's answer the same, so a screen
@@ -712,8 +712,8 @@ void TestAccessibleText::boxReadsAsALineEdit()
     QWidget window;
     auto *box = new EntryBox(&window);
     auto *plain = new QLineEdit(&window);
-    box->setAccessibleName(QStringLiteral("輸入四個不同的數字"));
-    plain->setAccessibleName(QStringLiteral("輸入四個不同的數字"));
+    box->setAccessibleName(gameText(game::text::kEntryName));
+    plain->setAccessibleName(gameText(game::text::kEntryName));
     for (QLineEdit *edit : {static_cast<QLineEdit *>(box), plain}) {
         edit->setText(digits);
         edit->setCursorPosition(caret);
@@ -930,7 +930,7 @@ void TestAccessibleText::modalBoxKeepsRequestsAway()
     };
 
     {
-        QMessageBox modal(QMessageBox::NoIcon, QStringLiteral("猜數字遊戲"),
+        QMessageBox modal(QMessageBox::NoIcon, gameText(game::text::kTitle),
                           QStringLiteral("!"), QMessageBox::Ok, f.window.get());
         modal.setWindowModality(Qt::WindowModal);
         modal.show();
@@ -1022,7 +1022,7 @@ void TestAccessibleText::clockSpeaksItsTimeOnFocus()
     QCOMPARE(focus.size(), size_t(1));
     // A text role: Orca reads a text's text with its name, a label's name alone.
     QCOMPARE(focus[0].role, QAccessible::EditableText);
-    QCOMPARE(focus[0].name, QStringLiteral("所用時間"));
+    QCOMPARE(focus[0].name, gameText(game::text::kClockCaption));
     QCOMPARE(focus[0].text, time);
     QCOMPARE(focus[0].value, time);
     QAccessibleInterface *clock = accessible(f.picture3());

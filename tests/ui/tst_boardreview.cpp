@@ -22,23 +22,36 @@ QAccessibleInterface *accessible(QObject *object)
     return QAccessible::queryAccessibleInterface(object);
 }
 
-HistoryBoard *boardOf(const Fixture &f)
-{
-    return f.get<HistoryBoard>("Picture1");
-}
+// A main window with its board, shown, and ways to play into it.
+struct Board : Fixture {
+    HistoryBoard *board = get<HistoryBoard>("Picture1");
 
-// Plays the first `rows` guesses of kGuesses, then brings the focus to the
-// board from the entry box by Shift+Tab, as a keyboard player does, and lets
-// the board tell readers where the focus is.
-void playAndReview(Fixture &f, int rows)
-{
-    f.action("NEWGAME")->trigger();
-    for (int i = 0; i < rows; ++i)
-        f.guess(kGuesses[i]);
-    f.text1()->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(f.text1(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCoreApplication::processEvents();
-}
+    // Shows the window and plays the first `rows` guesses of kGuesses.
+    bool showAndPlay(int rows)
+    {
+        if (!showActive())
+            return false;
+        action("NEWGAME")->trigger();
+        for (int i = 0; i < rows; ++i)
+            guess(kGuesses[i]);
+        return true;
+    }
+    // Brings the focus to the board from the entry box by Shift+Tab, as a
+    // keyboard player does, and lets the board tell readers where it is.
+    void review()
+    {
+        text1()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(text1(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+    }
+    bool showAndReview(int rows)
+    {
+        if (!showAndPlay(rows))
+            return false;
+        review();
+        return true;
+    }
+};
 
 // Focus events that name a cell of the board.
 std::vector<a11y::Event> cellFocusEvents(const HistoryBoard *board)
@@ -171,10 +184,9 @@ void TestBoardReview::keys()
     QFETCH(QString, header);
     QFETCH(int, cellEvents);
 
-    Fixture f;
-    QVERIFY(f.showActive());
-    HistoryBoard *board = boardOf(f);
-    playAndReview(f, rows);
+    Board f;
+    QVERIFY(f.showAndReview(rows));
+    HistoryBoard *board = f.board;
     QCOMPARE(QApplication::focusWidget(), board);
     a11y::events().clear();
 
@@ -226,10 +238,9 @@ void TestBoardReview::keys()
 
 void TestBoardReview::newRowKeepsCurrentCell()
 {
-    Fixture f;
-    QVERIFY(f.showActive());
-    HistoryBoard *board = boardOf(f);
-    playAndReview(f, 3);
+    Board f;
+    QVERIFY(f.showAndReview(3));
+    HistoryBoard *board = f.board;
     QTest::keyClick(board, Qt::Key_Down);
     QTest::keyClick(board, Qt::Key_Right);
     QCOMPARE(board->currentRow(), 1);
@@ -257,10 +268,9 @@ void TestBoardReview::newRowKeepsCurrentCell()
 
 void TestBoardReview::newGameWhileFocused()
 {
-    Fixture f;
-    QVERIFY(f.showActive());
-    HistoryBoard *board = boardOf(f);
-    playAndReview(f, 3);
+    Board f;
+    QVERIFY(f.showAndReview(3));
+    HistoryBoard *board = f.board;
     QTest::keyClick(board, Qt::Key_End);
     QCOMPARE(board->currentRow(), 2);
     a11y::events().clear();
@@ -288,17 +298,13 @@ void TestBoardReview::newGameWhileFocused()
 
 void TestBoardReview::focusFrameOnlyWhileFocused()
 {
-    Fixture f;
-    QVERIFY(f.showActive());
-    HistoryBoard *board = boardOf(f);
-    f.action("NEWGAME")->trigger();
-    for (int i = 0; i < 3; ++i)
-        f.guess(kGuesses[i]);
+    Board f;
+    QVERIFY(f.showAndPlay(3));
+    HistoryBoard *board = f.board;
     QVERIFY(!board->hasFocus());
     const QImage unfocused = image(board);
 
-    f.text1()->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(f.text1(), Qt::Key_Backtab, Qt::ShiftModifier);
+    f.review();
     for (int step = 0; step < 2; ++step) {
         // First the cell Right of the first one, then the one below it.
         QTest::keyClick(board, step == 0 ? Qt::Key_Right : Qt::Key_Down);
@@ -326,12 +332,9 @@ void TestBoardReview::focusFrameOnlyWhileFocused()
 
 void TestBoardReview::clickChoosesNoCell()
 {
-    Fixture f;
-    QVERIFY(f.showActive());
-    HistoryBoard *board = boardOf(f);
-    f.action("NEWGAME")->trigger();
-    for (int i = 0; i < 3; ++i)
-        f.guess(kGuesses[i]);
+    Board f;
+    QVERIFY(f.showAndPlay(3));
+    HistoryBoard *board = f.board;
     const QImage unfocused = image(board);
 
     // A mouse player's click gives the board the focus and nothing else to see.
@@ -350,10 +353,9 @@ void TestBoardReview::clickChoosesNoCell()
 
 void TestBoardReview::tabStillLeavesTheBoard()
 {
-    Fixture f;
-    QVERIFY(f.showActive());
-    HistoryBoard *board = boardOf(f);
-    playAndReview(f, 3);
+    Board f;
+    QVERIFY(f.showAndReview(3));
+    HistoryBoard *board = f.board;
     QTest::keyClick(board, Qt::Key_Down);
     QTest::keyClick(board, Qt::Key_Right);
 

@@ -66,6 +66,23 @@ struct Box {
     bool active = false;
 };
 
+// An entry box below another line edit, as in the main window.
+struct BelowAnother {
+    QWidget window;
+    QLineEdit *other = new QLineEdit(&window);
+    EntryBox *box = new EntryBox(&window);
+
+    bool show()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(other);
+        layout->addWidget(box);
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+};
+
 } // namespace
 
 void TestEntryBox::keyPress_data()
@@ -416,15 +433,9 @@ void TestEntryBox::playersPasteTellsOnlyRealChanges()
     QFETCH(QString, clipboard);
     QFETCH(QString, after);
 
-    QWidget window;
-    auto *other = new QLineEdit(&window);
-    auto *box = new EntryBox(&window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(other);
-    layout->addWidget(box);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    BelowAnother window;
+    QVERIFY(window.show());
+    EntryBox *box = window.box;
     box->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(box, "12");
     QTest::keyClick(box, Qt::Key_Left);
@@ -569,15 +580,10 @@ void TestEntryBox::menuUndoRedoKeepDigitsOnly()
 
     // The focus stays on another box, so closing a menu does not bring it into
     // this one (which would select its text); keys go to the box directly.
-    QWidget window;
-    auto *other = new QLineEdit(&window);
-    auto *box = new EntryBox(&window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(other);
-    layout->addWidget(box);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    BelowAnother window;
+    QVERIFY(window.show());
+    QLineEdit *other = window.other;
+    EntryBox *box = window.box;
     other->setFocus();
 
     for (const QString &step : steps) {

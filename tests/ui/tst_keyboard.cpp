@@ -328,7 +328,7 @@ void TestKeyboard::f10OpensGameMenu()
     // The highlighted item is chosen with Enter, and the focus goes back.
     QTest::keyClick(gameMenu, Qt::Key_Return);
     QTRY_VERIFY(!gameMenu->isVisible());
-    QCOMPARE(QString::fromStdString(f.state().Slots[game::kRunningSlot]), QStringLiteral("1"));
+    QVERIFY(f.running());
     QTRY_COMPARE(QApplication::focusWidget(), target);
 }
 

@@ -6,7 +6,8 @@
 #include "a11yrecorder.h"
 #include "accessibility/spoken.h"
 #include "logview.h"
-#include "texts.h"
+#include "pinnedtexts.h"
+#include "uitestsupport.h"
 
 #include <QPushButton>
 #include <QScrollBar>
@@ -30,9 +31,9 @@ struct Log {
     {
         window.resize(452, 286);
         view->setGeometry(240, 8, 209, 88);
-        view->addLine(QStringLiteral(" 警告 : > 請先按新遊戲"));
+        view->addLine(gameText(game::text::kStartLog));
         for (int i = 1; i < lines; ++i)
-            view->appendLine(QStringLiteral(" 提示: > 你得到的答案是  %1  A  0  B").arg(i % 5));
+            view->appendLine(gameText(game::text::hintLine(i % 5, 0)));
     }
     bool show()
     {
@@ -287,7 +288,7 @@ void TestLogAccessible::lineInterfacesStayFewOnALongLog()
     QAccessibleInterface *list = log.iface();
     const QAccessible::Id firstId = QAccessible::uniqueId(list->child(1));
     const auto press = [&] {
-        log.view->appendLine(QStringLiteral(" 提示: > 你得到的答案是  1  A  2  B"));
+        log.view->appendLine(gameText(game::text::hintLine(1, 2)));
         QCoreApplication::processEvents();
     };
 
@@ -326,7 +327,7 @@ void TestLogAccessible::lineAddedWithoutFocusIsOnlyAnnounced()
     // nothing else about it goes to readers (the bridge would send every
     // selection event over the bus, listened to or not).
     Log log(kShort);
-    auto *ok = new QPushButton(QStringLiteral("確定"), &log.window);
+    auto *ok = new QPushButton(gameText(game::text::kOk), &log.window);
     QVERIFY(log.show());
     log.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&log.window));
@@ -334,7 +335,7 @@ void TestLogAccessible::lineAddedWithoutFocusIsOnlyAnnounced()
     QCoreApplication::processEvents();
     QVERIFY(!log.view->hasFocus());
     a11y::events().clear();
-    log.view->appendLine(QStringLiteral(" 警告 : > 你必須輸入四碼才行"));
+    log.view->appendLine(gameText(game::text::kTooShort));
     QCoreApplication::processEvents();
     QStringList told;
     for (const a11y::Event &e : a11y::events()) {
@@ -342,12 +343,12 @@ void TestLogAccessible::lineAddedWithoutFocusIsOnlyAnnounced()
             told.append(QStringLiteral("%1 %2").arg(int(e.type), 0, 16).arg(e.name));
     }
     QCOMPARE(told.size(), 1);
-    QCOMPARE(a11y::announcements(), QStringList{QStringLiteral("警告 你必須輸入四碼才行")});
+    QCOMPARE(a11y::announcements(), QStringList{heardLine(game::text::kTooShort)});
 
     // With the focus in the log the reader follows the new line, selection too.
     log.view->setFocus(Qt::TabFocusReason);
     a11y::events().clear();
-    log.view->appendLine(QStringLiteral(" 警告: > 數字不可重覆"));
+    log.view->appendLine(gameText(game::text::kRepeated));
     QCoreApplication::processEvents();
     bool focused = false;
     bool selected = false;
@@ -364,20 +365,11 @@ void TestLogAccessible::linesReadInThePlainForm_data()
 {
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("read");
-    using namespace game::text;
-    const auto line = [](const char *text) { return QString::fromUtf8(text); };
-    QTest::newRow("first line") << line(kStartLog) << QStringLiteral("警告 請先按新遊戲");
-    QTest::newRow("no game") << line(kNoGame) << QStringLiteral("警告 請先按新遊戲");
-    QTest::newRow("too short") << line(kTooShort) << QStringLiteral("警告 你必須輸入四碼才行");
-    QTest::newRow("repeated digit") << line(kRepeated) << QStringLiteral("警告 數字不可重覆");
-    QTest::newRow("answer") << line(kHintLead) + QStringLiteral("1") + line(kHintBetween)
-                                   + QStringLiteral("2") + line(kHintTail)
-                            << QStringLiteral("提示 你得到的答案是 1 A 2 B");
-    QTest::newRow("won, secret") << line(kWinLog) + QStringLiteral("1365")
-                                 << QStringLiteral("恭喜 你答對了,答案是 1 3 6 5");
-    QTest::newRow("taunt") << line(kLossTaunt) << QStringLiteral("警告 連這樣都猜不出來,真笨");
-    QTest::newRow("lost, secret") << line(kLossLog) + QStringLiteral("9870")
-                                  << QStringLiteral("警告 你答錯了,答案是 9 8 7 0");
+    // Every kind of line the game writes, heard as pinnedtexts.h has it.
+    for (const pinned::Text &t : pinned::texts()) {
+        if (t.how == pinned::Heard::Line)
+            QTest::newRow(t.name) << gameText(t.game) << QString::fromUtf8(t.heard);
+    }
     // Not a line the game writes: decoration alone is read as it is shown.
     QTest::newRow("decoration alone") << QStringLiteral(" > ") << QStringLiteral(" > ");
 }
@@ -429,7 +421,7 @@ void TestLogAccessible::placesInTheLogAsAttributes()
         QVERIFY(!line->attributesInterface()->attributeValue(QAccessible::Attribute::Level).isValid());
     }
     // A line added: the count follows; no line, no place.
-    log.view->appendLine(QStringLiteral(" 警告 : > 你必須輸入四碼才行"));
+    log.view->appendLine(gameText(game::text::kTooShort));
     QCOMPARE(attributes(list).value("setsize"), QString::number(kLong + 1));
     QCOMPARE(attributes(list->child(kLong)).value("posinset"), QString::number(kLong + 1));
     QCOMPARE(attributes(list->tableInterface()->cellAt(INT_MAX, 0)), (QHash<QString, QString>()));

@@ -3,7 +3,7 @@
 // accessible list, and an append that costs the same on a long log as on a short one.
 
 #include "accessibility/spoken.h"
-#include "fakes.h"
+#include "uitestsupport.h"
 #include "logview.h"
 #include "stare1.h"
 
@@ -28,7 +28,7 @@ struct Log {
     {
         window.resize(452, 286);
         view->setGeometry(240, 8, 209, 88);
-        view->addLine(QStringLiteral(" 警告 : > 請先按新遊戲"));
+        view->addLine(gameText(game::text::kStartLog));
     }
     bool show()
     {
@@ -39,7 +39,7 @@ struct Log {
     void fill(int lines)
     {
         for (int i = view->count(); i < lines; ++i)
-            view->appendLine(QStringLiteral(" 提示: > 你得到的答案是  %1  A  0  B").arg(i % 5));
+            view->appendLine(gameText(game::text::hintLine(i % 5, 0)));
     }
     QModelIndex index(int row) const { return view->model()->index(row, 0); }
     // The whole height of the line is in view (a line wider than the view is
@@ -129,7 +129,7 @@ void TestLogView::newestLineSelectedAndInView()
     const QRect before = log.view->visualRect(log.index(lines - 2));
     QCOMPARE(last.top() - before.top(), last.height());
     QCOMPARE(log.view->indexAt(last.center()), log.index(lines - 1));
-    QCOMPARE(log.view->line(0), QStringLiteral(" 警告 : > 請先按新遊戲"));
+    QCOMPARE(log.view->line(0), gameText(game::text::kStartLog));
 }
 
 void TestLogView::selectionIsPaintedOnItsRow()
@@ -279,7 +279,7 @@ void TestLogView::appendCostsTheSameOnALongLog()
             QElapsedTimer timer;
             timer.start();
             for (int i = 0; i < 40; ++i) {
-                ops.AppendLog(" 提示: > 你得到的答案是  1  A  2  B");
+                ops.AppendLog(game::text::hintLine(1, 2));
                 QCoreApplication::processEvents();
             }
             best = std::min(best, timer.nsecsElapsed());
@@ -289,7 +289,7 @@ void TestLogView::appendCostsTheSameOnALongLog()
 
     const qint64 shortLog = bestBatch();
     while (view->count() < 20000)
-        ops.AppendLog(" 警告 : > 你必須輸入四碼才行");
+        ops.AppendLog(game::text::kTooShort);
     QCoreApplication::processEvents();
     const qint64 longLog = bestBatch();
     QVERIFY2(longLog <= 3 * shortLog,

@@ -3,7 +3,7 @@
 // scale this process runs at. CTest runs it twice, with QT_SCALE_FACTOR unset
 // (100 %) and at 2 (200 %).
 
-#include "fakes.h"
+#include "uitestsupport.h"
 #include "mascot.h"
 #include "stare1.h"
 

@@ -71,7 +71,6 @@ struct RealBoxes {
     PrintArea *board() const { return get<PrintArea>("Picture1"); }
     QPushButton *ok() const { return get<QPushButton>("Command1"); }
     EntryBox *entry() const { return get<EntryBox>("Text1"); }
-    const game::GameState &state() const { return window.game().state(); }
 
     void press(const QString &digits)
     {
@@ -144,7 +143,7 @@ void TestModalBox::nothingReachesTheWindowBehind()
     // What the window holds when the box opens.
     int lines = -1;
     QStringList boardRows;
-    std::string running;
+    bool running = false;
     int selected = -1;
     bool boxSeen = false;
     bool routeFound = false;
@@ -157,7 +156,7 @@ void TestModalBox::nothingReachesTheWindowBehind()
         boxSeen = true;
         lines = w.log()->count();
         boardRows = w.board()->lines();
-        running = w.state().Slots[game::kRunningSlot];
+        running = w.window.game().isRunning();
         selected = w.log()->currentRow();
         // A box opened by the request would wait for its own close: closed at
         // once and counted.
@@ -242,8 +241,7 @@ void TestModalBox::nothingReachesTheWindowBehind()
     QCOMPARE(w.log()->currentRow(), selected);
     QCOMPARE(w.log()->selectionModel()->selectedIndexes(),
              QModelIndexList{w.log()->model()->index(selected, 0)});
-    const std::string expectedRunning = box == Box::EndOfGame ? "0" : running;
-    QCOMPARE(w.state().Slots[game::kRunningSlot], expectedRunning);
+    QCOMPARE(w.window.game().isRunning(), box == Box::EndOfGame ? false : running);
 
     // The keyboard is back where it was, on 確定.
     w.window.activateWindow();
@@ -254,8 +252,7 @@ void TestModalBox::nothingReachesTheWindowBehind()
     w.get<QAction>("NEWGAME")->trigger();
     w.press(QStringLiteral("5678"));
     QCOMPARE(w.board()->lines().size(), 1);
-    QCOMPARE(w.log()->line(w.log()->count() - 1),
-             QStringLiteral(" 提示: > 你得到的答案是  0  A  0  B"));
+    QCOMPARE(w.log()->line(w.log()->count() - 1), gameText(game::text::hintLine(0, 0)));
 }
 
 QTEST_MAIN(TestModalBox)

@@ -5,6 +5,7 @@
 
 #include "a11yrecorder.h"
 #include "accessibility/notices.h"
+#include "uitestsupport.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -61,7 +62,8 @@ void TestNotices::aNotificationWithItsTextInALabel()
     owner.show();
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
     ui::Notices notices(&owner);
-    notices.show(QStringLiteral("提示 你得到的答案是 0 A 1 B"));
+    const QString hint = heardLine(game::text::hintLine(0, 1));
+    notices.show(hint);
 
     const auto events = shown();
     QCOMPARE(events.size(), size_t(1));
@@ -80,22 +82,23 @@ void TestNotices::aNotificationWithItsTextInALabel()
     QAccessibleInterface *label = note->child(0);
     QVERIFY(label);
     QCOMPARE(label->role(), QAccessible::StaticText);
-    QCOMPARE(label->text(QAccessible::Name), QStringLiteral("提示 你得到的答案是 0 A 1 B"));
+    QCOMPARE(label->text(QAccessible::Name), hint);
     // Showing (a reader leaves out labels it is told are hidden), with no
     // relation that would make it the label of something else.
     QVERIFY(!label->state().invisible);
     QVERIFY(label->relations().isEmpty());
     QCOMPARE(label->parent(), note);
     QCOMPARE(note->indexOfChild(label), 0);
-    QCOMPARE(a11y::announcements(), QStringList{QStringLiteral("提示 你得到的答案是 0 A 1 B")});
+    QCOMPARE(a11y::announcements(), QStringList{hint});
 
     // The next text gets a notification of its own; the first keeps its words.
-    notices.show(QStringLiteral("警告 數字不可重覆"));
+    notices.show(heardLine(game::text::kRepeated));
     const auto after = shown();
     QCOMPARE(after.size(), size_t(2));
     QVERIFY(after[1].id != after[0].id);
-    QCOMPARE(byId(after[1].id)->child(0)->text(QAccessible::Name), QStringLiteral("警告 數字不可重覆"));
-    QCOMPARE(label->text(QAccessible::Name), QStringLiteral("提示 你得到的答案是 0 A 1 B"));
+    QCOMPARE(byId(after[1].id)->child(0)->text(QAccessible::Name),
+             heardLine(game::text::kRepeated));
+    QCOMPARE(label->text(QAccessible::Name), hint);
 }
 
 void TestNotices::nothingToTell()
@@ -107,7 +110,7 @@ void TestNotices::nothingToTell()
     QVERIFY(notices.kept().empty());
 
     ui::Notices orphan(nullptr);
-    orphan.show(QStringLiteral("新遊戲已開始"));
+    orphan.show(gameText(game::text::kNewGameStarted));
     QVERIFY(shown().empty());
 }
 
@@ -169,7 +172,7 @@ void TestNotices::requests()
     owner.show();
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
     ui::Notices notices(&owner);
-    notices.show(QStringLiteral("警告 你必須輸入四碼才行"));
+    notices.show(heardLine(game::text::kTooShort));
     QAccessibleInterface *note = byId(notices.kept().back());
     QAccessibleInterface *label = note->child(0);
     QAccessibleInterface *target = toLabel ? label : note;
@@ -202,7 +205,7 @@ void TestNotices::requests()
     QCOMPARE(target->text(QAccessible::Name), name);
     QCOMPARE(target->rect(), place);
     QCOMPARE(note->child(0), label);
-    QCOMPARE(label->text(QAccessible::Name), QStringLiteral("警告 你必須輸入四碼才行"));
+    QCOMPARE(label->text(QAccessible::Name), heardLine(game::text::kTooShort));
 }
 
 void TestNotices::ownerGone()
@@ -211,7 +214,7 @@ void TestNotices::ownerGone()
     // it and its label are no longer valid and hold nothing.
     auto owner = std::make_unique<QWidget>();
     ui::Notices notices(owner.get());
-    notices.show(QStringLiteral("新遊戲已開始"));
+    notices.show(gameText(game::text::kNewGameStarted));
     QAccessibleInterface *note = byId(notices.kept().back());
     const QAccessible::Id labelId = QAccessible::uniqueId(note->child(0));
     owner.reset();

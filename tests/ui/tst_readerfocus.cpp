@@ -85,20 +85,22 @@ void TestReaderFocus::tabTellsControlThenItsItem_data()
 
     const int tab = Qt::Key_Tab;
     const int backtab = Qt::Key_Backtab;
+    const QString board = gameText(game::text::kBoardName);
+    const QString log = gameText(game::text::kLogName);
     QTest::newRow("board without rows")
         << QStringList{} << "Text1" << backtab << "Picture1"
-        << QStringList{"Picture1 -1 猜過的號碼"};
+        << QStringList{"Picture1 -1 " + board};
     QTest::newRow("board with rows: the first cell")
         << QStringList{"5678", "1243"} << "Text1" << backtab << "Picture1"
-        << QStringList{"Picture1 -1 猜過的號碼", "Picture1 0 1"};
+        << QStringList{"Picture1 -1 " + board, "Picture1 0 1"};
     QTest::newRow("log before a press: the first line")
         << QStringList{} << "Picture3" << tab << "List1"
-        << QStringList{"List1 -1 訊息", "List1 0 警告 請先按新遊戲"};
+        << QStringList{"List1 -1 " + log, "List1 0 " + heardLine(game::text::kStartLog)};
     QTest::newRow("log during a game: the newest line")
         << QStringList{"5678", "12"} << "Picture3" << tab << "List1"
-        << QStringList{"List1 -1 訊息", "List1 2 警告 你必須輸入四碼才行"};
+        << QStringList{"List1 -1 " + log, "List1 2 " + heardLine(game::text::kTooShort)};
     QTest::newRow("clock") << QStringList{"5678"} << "Command1" << tab << "Picture3"
-                           << QStringList{"Picture3 -1 所用時間"};
+                           << QStringList{"Picture3 -1 " + gameText(game::text::kClockCaption)};
 }
 
 // A reader hears the control first, then the item the keyboard is on in it:

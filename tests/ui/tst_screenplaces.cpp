@@ -272,7 +272,7 @@ void TestScreenPlaces::initTestCase()
     QMetaObject::invokeMethod(m_game->timer1(), "timeout");
     m_game->text1()->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(m_game->text1(), "12");
-    m_box = std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("關於此遊戲"),
+    m_box = std::make_unique<QMessageBox>(QMessageBox::Information, gameText(game::text::kAboutItem),
                                           QStringLiteral("作者"), QMessageBox::Ok);
     // Not modal, so that the window behind it can still be played here.
     m_box->setWindowModality(Qt::NonModal);

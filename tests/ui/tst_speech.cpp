@@ -5,6 +5,7 @@
 #include "a11yrecorder.h"
 #include "accessibility/spoken.h"
 #include "messagebox.h"
+#include "pinnedtexts.h"
 #include "stare1fixture.h"
 
 #include <QLabel>
@@ -13,6 +14,26 @@
 #include <QMessageBox>
 
 namespace {
+
+// New Game chosen as a keyboard player does it, from 確定: F10, then Enter on
+// 新遊戲; the focus comes back to 確定.
+void newGameByKeyboard(Fixture &f)
+{
+    QTest::keyClick(f.command1(), Qt::Key_F10);
+    QMenu *menu = f.get<QMenu>("GAME");
+    QTRY_COMPARE(QApplication::activePopupWidget(), menu);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), f.command1());
+}
+
+// The row of pinnedtexts.h with the given name.
+pinned::Text pinnedText(const char *name)
+{
+    for (const pinned::Text &t : pinned::texts())
+        if (std::string_view(t.name) == name)
+            return t;
+    qFatal("no pinned text %s", name);
+}
 
 void settle()
 {
@@ -37,6 +58,8 @@ private slots:
     void initTestCase();
     void init();
 
+    void pinnedTextsHeard_data();
+    void pinnedTextsHeard();
     void spokenLine_data();
     void spokenLine();
     void eachKindOfLineAnnounced_data();
@@ -62,14 +85,32 @@ void TestSpeech::init()
     a11y::events().clear();
 }
 
+// What a screen reader is given for each text of the game's that it does not
+// get as shown, against the words pinned for it.
+void TestSpeech::pinnedTextsHeard_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("paragraph");
+    QTest::addColumn<QString>("heard");
+    for (const pinned::Text &t : pinned::texts()) {
+        if (t.how != pinned::Heard::AsShown)
+            QTest::newRow(t.name) << gameText(t.game) << (t.how == pinned::Heard::Paragraph)
+                                  << QString::fromUtf8(t.heard);
+    }
+}
+
+void TestSpeech::pinnedTextsHeard()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, paragraph);
+    QFETCH(QString, heard);
+    QCOMPARE(paragraph ? ui::spokenParagraph(text) : ui::spokenLine(text), heard);
+}
+
 void TestSpeech::spokenLine_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("spoken");
-    QTest::newRow("hint") << " 提示: > 你得到的答案是  0  A  3  B" << "提示 你得到的答案是 0 A 3 B";
-    QTest::newRow("blanks around the colon") << " 警告 : >  請先按新遊戲" << "警告 請先按新遊戲";
-    QTest::newRow("secret after text") << " 恭喜 : > 你答對了,答案是4173"
-                                      << "恭喜 你答對了,答案是 4 1 7 3";
     QTest::newRow("secret at the start") << "1234是答案" << "1 2 3 4 是答案";
     QTest::newRow("guess beginning with 0") << "0123" << "0 1 2 3";
     QTest::newRow("three and five digits stay numbers") << "共有123時 12345秒"
@@ -101,29 +142,26 @@ void TestSpeech::eachKindOfLineAnnounced_data()
     QTest::addColumn<QStringList>("logged");
     QTest::addColumn<QStringList>("told");
 
-    QTest::newRow("no game yet") << QStringList{QString()}
-                                 << QStringList{" 警告 : >  請先按新遊戲"}
-                                 << QStringList{"警告 請先按新遊戲"};
-    QTest::newRow("too short") << QStringList{"new", "12"}
-                               << QStringList{" 警告 : > 你必須輸入四碼才行"}
-                               << QStringList{"警告 你必須輸入四碼才行"};
+    using namespace game::text;
+    const std::string secret = "1234";
+    QTest::newRow("no game yet") << QStringList{QString()} << QStringList{gameText(kNoGame)}
+                                 << QStringList{heardLine(kNoGame)};
+    QTest::newRow("too short") << QStringList{"new", "12"} << QStringList{gameText(kTooShort)}
+                               << QStringList{heardLine(kTooShort)};
     QTest::newRow("repeated digit") << QStringList{"new", "1123"}
-                                    << QStringList{" 警告: > 數字不可重覆"}
-                                    << QStringList{"警告 數字不可重覆"};
-    QTest::newRow("hint") << QStringList{"new", "1243"}
-                          << QStringList{" 提示: > 你得到的答案是  2  A  2  B"}
-                          << QStringList{"提示 你得到的答案是 2 A 2 B"};
+                                    << QStringList{gameText(kRepeated)}
+                                    << QStringList{heardLine(kRepeated)};
+    QTest::newRow("hint") << QStringList{"new", "1243"} << QStringList{gameText(hintLine(2, 2))}
+                          << QStringList{heardLine(hintLine(2, 2))};
     QTest::newRow("win") << QStringList{"new", "1234"}
-                         << QStringList{" 提示: > 你得到的答案是  4  A  0  B",
-                                        " 恭喜 : > 你答對了,答案是1234"}
+                         << QStringList{gameText(hintLine(4, 0)), gameText(kWinLog + secret)}
                          << QStringList{};
     QStringList tenMisses{"new"};
     for (int i = 0; i < 10; ++i)
         tenMisses.append(QStringLiteral("5678"));
     QTest::newRow("loss") << tenMisses
-                          << QStringList{" 提示: > 你得到的答案是  0  A  0  B",
-                                         " 警告 : > 連這樣都猜不出來,真笨",
-                                         " 警告 : > 你答錯了,答案是1234"}
+                          << QStringList{gameText(hintLine(0, 0)), gameText(kLossTaunt),
+                                         gameText(kLossLog + secret)}
                           << QStringList{};
 }
 
@@ -166,16 +204,15 @@ void TestSpeech::boxTextSpokenPlainly_data()
     QTest::addColumn<QString>("heard");
     QTest::addColumn<QString>("spoken");
     QTest::newRow("About") << Stare1::aboutText() << QString()
-                           << "安ㄚ 感謝你玩這遊戲 這 是我一時無聊所寫的 雖然 不是說很好 "
-                              "但就請你包含 涵一下了 作者 猜數字遊戲開發團隊";
-    QTest::newRow("win") << "你答對了,答案是4173\n所花時間共有0時1分5秒" << QString()
-                         << "你答對了,答案是 4 1 7 3 所花時間共有0時1分5秒";
-    QTest::newRow("loss") << "你答錯了,答案是9012\n所花時間共有1時0分59秒" << QString()
-                          << "你答錯了,答案是 9 0 1 2 所花時間共有1時0分59秒";
-    QTest::newRow("with the press's other lines")
-        << "你答錯了,答案是9012\n所花時間共有1時0分59秒"
-        << "你答錯了,答案是 9 0 1 2 所花時間共有1時0分59秒 提示 你得到的答案是 0 A 1 B"
-        << "你答錯了,答案是 9 0 1 2 所花時間共有1時0分59秒 提示 你得到的答案是 0 A 1 B";
+                           << QString::fromUtf8(pinnedText("about").heard);
+    const pinned::Text won = pinnedText("win box");
+    const pinned::Text lost = pinnedText("loss box");
+    QTest::newRow("win") << gameText(won.game) << QString() << QString::fromUtf8(won.heard);
+    QTest::newRow("loss") << gameText(lost.game) << QString() << QString::fromUtf8(lost.heard);
+    const QString lostAndHint = QString::fromUtf8(lost.heard) + QLatin1Char(' ')
+        + heardLine(game::text::hintLine(0, 1));
+    QTest::newRow("with the press's other lines") << gameText(lost.game) << lostAndHint
+                                                  << lostAndHint;
 }
 
 void TestSpeech::boxTextSpokenPlainly()
@@ -225,7 +262,7 @@ void TestSpeech::firstLineHeardAtTheStart()
     Fixture f;
     QVERIFY(f.showActive());
     settle();
-    QCOMPARE(a11y::announcements(), QStringList{QStringLiteral("警告 請先按新遊戲")});
+    QCOMPARE(a11y::announcements(), QStringList{heardLine(game::text::kStartLog)});
     // Heard, not focused: the focus stays on the board, nothing is selected.
     QCOMPARE(QApplication::focusWidget(), f.picture1());
     for (const a11y::Event &e : a11y::focusEvents())
@@ -298,13 +335,11 @@ void TestSpeech::newGameFromTheKeyboardEndsOnTheControl()
     f.command1()->setFocus(Qt::TabFocusReason);
     settle();
     a11y::events().clear();
-    QTest::keyClick(f.command1(), Qt::Key_F10);
-    QMenu *menu = f.get<QMenu>("GAME");
-    QTRY_COMPARE(QApplication::activePopupWidget(), menu);
-    QTest::keyClick(menu, Qt::Key_Return);
-    QTRY_COMPARE(QApplication::focusWidget(), f.command1());
+    newGameByKeyboard(f);
+    if (QTest::currentTestFailed())
+        return;
     settle();
-    QCOMPARE(QString::fromStdString(f.state().Slots[game::kRunningSlot]), QStringLiteral("1"));
+    QVERIFY(f.running());
     const auto focus = a11y::focusEvents();
     QVERIFY(!focus.empty());
     QCOMPARE(focus.back().object.data(), static_cast<QObject *>(f.command1()));
@@ -340,19 +375,17 @@ void TestSpeech::newGameIsTold()
     a11y::events().clear();
 
     if (keyboard) {
-        QTest::keyClick(f.command1(), Qt::Key_F10);
-        QMenu *menu = f.get<QMenu>("GAME");
-        QTRY_COMPARE(QApplication::activePopupWidget(), menu);
-        QTest::keyClick(menu, Qt::Key_Return);
-        QTRY_COMPARE(QApplication::focusWidget(), f.command1());
+        newGameByKeyboard(f);
+        if (QTest::currentTestFailed())
+            return;
     } else {
         f.action("NEWGAME")->trigger();
     }
     settle();
-    QCOMPARE(QString::fromStdString(f.state().Slots[game::kRunningSlot]), QStringLiteral("1"));
+    QVERIFY(f.running());
     QCOMPARE(f.picture1()->lines().size(), 0);
     QCOMPARE(f.list1()->count(), lines);
-    QCOMPARE(a11y::announcements(), QStringList{QStringLiteral("新遊戲已開始")});
+    QCOMPARE(a11y::announcements(), QStringList{gameText(game::text::kNewGameStarted)});
     if (keyboard) {
         // First where the keyboard is, then that the game has begun.
         const auto &events = a11y::events();

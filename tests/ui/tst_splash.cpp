@@ -1,7 +1,7 @@
 // The splash window: its look, and the hand-over to the main window by a mouse
 // press on Frame1 or by its timer, exactly once.
 
-#include "fakes.h"
+#include "uitestsupport.h"
 #include "frmsplash.h"
 #include "logview.h"
 #include "stare1.h"
@@ -110,8 +110,8 @@ void TestSplash::windowAtCreation()
     QCOMPARE(f.splash->objectName(), QStringLiteral("frmSplash"));
     // Named after the game for the window manager and task switchers, though
     // without a title bar it shows nowhere on the window itself.
-    QCOMPARE(f.splash->windowTitle(), QStringLiteral("猜數字遊戲"));
-    QCOMPARE(f.splash->windowHandle()->title(), QStringLiteral("猜數字遊戲"));
+    QCOMPARE(f.splash->windowTitle(), gameText(game::text::kTitle));
+    QCOMPARE(f.splash->windowHandle()->title(), gameText(game::text::kTitle));
     const Qt::WindowFlags flags = f.splash->windowFlags();
     QCOMPARE(flags & Qt::WindowType_Mask, Qt::SplashScreen);
     QVERIFY(flags & Qt::FramelessWindowHint);
@@ -225,7 +225,7 @@ void TestSplash::pressOnFrameHandsOver()
     QVERIFY(!f.splash || !f.splash->isVisible());
     QTRY_VERIFY(f.splash.isNull());
     // Form_Load has run: the main window comes up with no game running.
-    QCOMPARE(QString::fromStdString(f.mainWindow->game().state().Slots[game::kRunningSlot]), QStringLiteral("0"));
+    QVERIFY(!f.mainWindow->game().isRunning());
     QCOMPARE(f.mainWindow->findChild<LogView *>(QStringLiteral("List1"))->count(), 1);
     QVERIFY(QTest::qWaitForWindowActive(f.mainWindow));
 }

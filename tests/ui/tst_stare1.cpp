@@ -6,6 +6,7 @@
 #include "mascot.h"
 #include "messagebox.h"
 #include "printarea.h"
+#include "pinnedtexts.h"
 #include "stare1fixture.h"
 
 #include <QAction>
@@ -135,15 +136,15 @@ void TestStare1::contentsAtCreation()
 {
     Fixture f;
     QCOMPARE(f.window->objectName(), QStringLiteral("stare1"));
-    QCOMPARE(f.window->windowTitle(), QStringLiteral("猜數字遊戲"));
+    QCOMPARE(f.window->windowTitle(), gameText(game::text::kTitle));
     QVERIFY(f.window->windowIcon().availableSizes().contains(QSize(32, 32)));
     QVERIFY(f.window->windowIcon().availableSizes().contains(QSize(16, 16)));
-    QCOMPARE(f.get<QLabel>("Label1")->text(), QStringLiteral("次數  號碼   A     B"));
-    QCOMPARE(f.get<QLabel>("Label3")->text(), QStringLiteral("所用時間"));
-    QCOMPARE(f.command1()->text(), QStringLiteral("確定"));
+    QCOMPARE(f.get<QLabel>("Label1")->text(), gameText(game::text::kBoardCaption));
+    QCOMPARE(f.get<QLabel>("Label3")->text(), gameText(game::text::kClockCaption));
+    QCOMPARE(f.command1()->text(), gameText(game::text::kOk));
 
     QCOMPARE(f.list1()->count(), 1);
-    QCOMPARE(f.list1()->line(0), QStringLiteral(" 警告 : > 請先按新遊戲"));
+    QCOMPARE(f.list1()->line(0), gameText(game::text::kStartLog));
     QCOMPARE(f.list1()->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(f.list1()->currentRow(), -1);
     QVERIFY(f.list1()->selectionModel()->selectedIndexes().isEmpty());
@@ -269,21 +270,21 @@ void TestStare1::menus()
     Fixture f;
     const QList<QAction *> bar = f.window->menuBar()->actions();
     QCOMPARE(bar.size(), 2);
-    QCOMPARE(bar[0]->text(), QStringLiteral("遊戲"));
+    QCOMPARE(bar[0]->text(), gameText(game::text::kGameMenu));
     QCOMPARE(bar[0]->menu()->objectName(), QStringLiteral("GAME"));
-    QCOMPARE(bar[1]->text(), QStringLiteral("說明"));
+    QCOMPARE(bar[1]->text(), gameText(game::text::kHelpMenu));
     QCOMPARE(bar[1]->menu()->objectName(), QStringLiteral("SAY"));
 
     const QList<QAction *> game = bar[0]->menu()->actions();
     QCOMPARE(game.size(), 2);
     QCOMPARE(game[0]->objectName(), QStringLiteral("NEWGAME"));
-    QCOMPARE(game[0]->text(), QStringLiteral("新遊戲"));
+    QCOMPARE(game[0]->text(), gameText(game::text::kNewGameItem));
     QCOMPARE(game[1]->objectName(), QStringLiteral("EXITGAME"));
-    QCOMPARE(game[1]->text(), QStringLiteral("離開"));
+    QCOMPARE(game[1]->text(), gameText(game::text::kExitItem));
     const QList<QAction *> say = bar[1]->menu()->actions();
     QCOMPARE(say.size(), 1);
     QCOMPARE(say[0]->objectName(), QStringLiteral("ABOUT"));
-    QCOMPARE(say[0]->text(), QStringLiteral("關於此遊戲"));
+    QCOMPARE(say[0]->text(), gameText(game::text::kAboutItem));
 
     for (QAction *a : bar + game + say) {
         QVERIFY(!a->text().contains(QLatin1Char('&')));
@@ -309,7 +310,7 @@ void TestStare1::appendLogSelectsNewestLine()
     const QModelIndexList selected = f.list1()->selectionModel()->selectedIndexes();
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected.first().data().toString(), QStringLiteral(" 提示: > 19"));
-    QCOMPARE(f.list1()->line(0), QStringLiteral(" 警告 : > 請先按新遊戲"));
+    QCOMPARE(f.list1()->line(0), gameText(game::text::kStartLog));
     // The newest line is scrolled into view, whole.
     const QRect shown = f.list1()->visualRect(selected.first());
     QVERIFY(shown.top() >= 0);
@@ -434,7 +435,7 @@ void TestStare1::winningGame()
         QVERIFY(!f.timer1()->isActive());
         QVERIFY(!f.timer2()->isActive());
         QVERIFY(shows(f.image1(), game::Picture::Fool02_6));
-        QCOMPARE(QString::fromStdString(f.state().Slots[game::kRunningSlot]), QStringLiteral("1"));
+        QVERIFY(f.running());
         checkedAtBox = true;
     };
 
@@ -444,7 +445,7 @@ void TestStare1::winningGame()
     QCOMPARE(f.list1()->count(), 1);
 
     f.guess("1243");
-    QCOMPARE(f.lastLog(), QStringLiteral(" 提示: > 你得到的答案是  2  A  2  B"));
+    QCOMPARE(f.lastLog(), gameText(game::text::hintLine(2, 2)));
     QCOMPARE(f.list1()->currentRow(), 1);
     QCOMPARE(f.picture1()->lines(), QStringList({QStringLiteral("   1    1243     2     2")}));
     QVERIFY(f.text1()->text().isEmpty());
@@ -453,25 +454,26 @@ void TestStare1::winningGame()
     QCOMPARE(QApplication::focusWidget(), f.command1());
 
     f.guess("12");
-    QCOMPARE(f.lastLog(), QStringLiteral(" 警告 : > 你必須輸入四碼才行"));
+    QCOMPARE(f.lastLog(), gameText(game::text::kTooShort));
     f.guess("1231");
-    QCOMPARE(f.lastLog(), QStringLiteral(" 警告: > 數字不可重覆"));
+    QCOMPARE(f.lastLog(), gameText(game::text::kRepeated));
     QCOMPARE(f.picture1()->lines().size(), 1);
 
     QVERIFY(f.boxes.empty());
     f.guess("1234");
     QVERIFY(checkedAtBox);
     QCOMPARE(f.boxes.size(), size_t(1));
-    QCOMPARE(f.boxes[0].title, QStringLiteral("輸入正確"));
-    QCOMPARE(f.boxes[0].text, QStringLiteral("你答對了,答案是1234\n所花時間共有0時0分0秒"));
+    QCOMPARE(f.boxes[0].title, gameText(game::text::kWinTitle));
+    QCOMPARE(f.boxes[0].text, gameText(game::text::endMessage(game::text::kWinVerdict,
+                                                               pinned::endedAfter(0, 0, 0, 1234))));
     QCOMPARE(f.boxes[0].style, game::MessageStyle::Plain);
-    QCOMPARE(f.lastLog(), QStringLiteral(" 恭喜 : > 你答對了,答案是1234"));
+    QCOMPARE(f.lastLog(), gameText(game::text::kWinLog + std::string("1234")));
     QCOMPARE(f.picture1()->lines().last(), QStringLiteral("   2    1234     4     0"));
-    QCOMPARE(QString::fromStdString(f.state().Slots[game::kRunningSlot]), QStringLiteral("0"));
+    QVERIFY(!f.running());
 
     // The game is over: OK only warns until the next new game.
     f.guess("5678");
-    QCOMPARE(f.lastLog(), QStringLiteral(" 警告 : >  請先按新遊戲"));
+    QCOMPARE(f.lastLog(), gameText(game::text::kNoGame));
     QCOMPARE(f.picture1()->lines().size(), 2);
     QCOMPARE(f.boxes.size(), size_t(1));
 }
@@ -488,12 +490,13 @@ void TestStare1::losingGame()
         f.guess("5678");
 
     QCOMPARE(f.boxes.size(), size_t(1));
-    QCOMPARE(f.boxes[0].title, QStringLiteral("輸入錯誤"));
-    QCOMPARE(f.boxes[0].text, QStringLiteral("你答錯了,答案是1234\n所花時間共有0時0分0秒"));
+    QCOMPARE(f.boxes[0].title, gameText(game::text::kLossTitle));
+    QCOMPARE(f.boxes[0].text, gameText(game::text::endMessage(game::text::kLossVerdict,
+                                                               pinned::endedAfter(0, 0, 0, 1234))));
     QCOMPARE(f.boxes[0].style, game::MessageStyle::Plain);
     const int n = f.list1()->count();
-    QCOMPARE(f.list1()->line(n - 2), QStringLiteral(" 警告 : > 連這樣都猜不出來,真笨"));
-    QCOMPARE(f.list1()->line(n - 1), QStringLiteral(" 警告 : > 你答錯了,答案是1234"));
+    QCOMPARE(f.list1()->line(n - 2), gameText(game::text::kLossTaunt));
+    QCOMPARE(f.list1()->line(n - 1), gameText(game::text::kLossLog + std::string("1234")));
     QCOMPARE(f.list1()->currentRow(), n - 1);
     QCOMPARE(f.picture1()->lines().size(), 10);
     QCOMPARE(f.picture1()->lines().at(8), QStringLiteral("   9    5678     0     0"));
@@ -508,7 +511,7 @@ void TestStare1::losingGame()
     QVERIFY(f.picture3()->lines().isEmpty());
     f.guess("1234");
     QCOMPARE(f.boxes.size(), size_t(2));
-    QCOMPARE(f.boxes[1].title, QStringLiteral("輸入正確"));
+    QCOMPARE(f.boxes[1].title, gameText(game::text::kWinTitle));
 }
 
 void TestStare1::enterInBoxDoesNotPressOk()
@@ -599,7 +602,7 @@ void TestStare1::about()
     QCOMPARE(f.boxes.size(), size_t(1));
     QCOMPARE(f.boxes[0].text, kAboutText);
     QCOMPARE(f.boxes[0].text.split(QStringLiteral("\r\n")).size(), 6);
-    QCOMPARE(f.boxes[0].title, QStringLiteral("關於此遊戲"));
+    QCOMPARE(f.boxes[0].title, gameText(game::text::kAboutItem));
     QCOMPARE(f.boxes[0].style, game::MessageStyle::Information);
 
     QCOMPARE(f.state().Slots, before.Slots);

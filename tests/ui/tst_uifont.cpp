@@ -2,6 +2,7 @@
 // text of the windows in the same fonts as asking for the whole list.
 
 #include "uifont.h"
+#include "uitestsupport.h"
 
 #include <QGlyphRun>
 #include <QRawFont>
@@ -47,13 +48,13 @@ void TestUiFont::sameFontsAsTheWholeList_data()
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("italic");
     QTest::addColumn<QString>("text");
-    QTest::newRow("version line") << 12.0 << true << false << QStringLiteral("版本  :  1.00 版");
-    QTest::newRow("board header") << 12.0 << true << true << QStringLiteral("次數  號碼   A     B");
-    QTest::newRow("clock caption") << 15.75 << true << true << QStringLiteral("所用時間");
+    QTest::newRow("version line") << 12.0 << true << false << gameText(game::text::kVersionLine);
+    QTest::newRow("board header") << 12.0 << true << true << gameText(game::text::kBoardCaption);
+    QTest::newRow("clock caption") << 15.75 << true << true << gameText(game::text::kClockCaption);
     QTest::newRow("board row") << 14.25 << false << false << QStringLiteral("   1    1234     0     4");
     QTest::newRow("clock") << 14.25 << true << false << QStringLiteral("\t0:12:5");
     QTest::newRow("entry") << 14.25 << true << false << QStringLiteral("9876");
-    QTest::newRow("OK button") << 15.75 << true << false << QStringLiteral("確定");
+    QTest::newRow("OK button") << 15.75 << true << false << gameText(game::text::kOk);
 }
 
 void TestUiFont::sameFontsAsTheWholeList()

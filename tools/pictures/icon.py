@@ -14,12 +14,17 @@ that would only be mud at the window icon's sizes.
 
 import io
 import math
+import os
+import re
 import struct
 
 from PIL import Image, ImageDraw
 
-from pictures import lists
+from pictures import PictureError
 from pictures.svg import num
+
+SIZES_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "icons",
+                          "sizes.txt")
 
 GRID = 32.0                # the design's units: a 32x32 grid
 # In the window icon, pixels at least this opaque (of 255) keep their own
@@ -161,10 +166,21 @@ def icon_svg():
     return ("\n".join(lines) + "\n").encode("utf-8")
 
 
+def desktop_sizes():
+    """The desktop icon's sizes, from assets/icons/sizes.txt: one a line, '#'
+    before a comment line, as the build reads them (dist/CMakeLists.txt)."""
+    with open(SIZES_FILE, encoding="utf-8") as f:
+        lines = [line.rstrip("\n") for line in f if line.strip() and not line.startswith("#")]
+    for line in lines:
+        if not re.fullmatch("[1-9][0-9]*", line):
+            raise PictureError("%s: not a size: %r" % (SIZES_FILE, line))
+    return [int(line) for line in lines]
+
+
 def icon_files():
     """File name -> bytes for the window icon and every desktop icon."""
     files = {"stare1.ico": ico_bytes()}
-    for px in lists.icon_sizes():
+    for px in desktop_sizes():
         files["icons/icon-%d.png" % px] = png_bytes(px)
     files["icons/icon.svg"] = icon_svg()
     return files

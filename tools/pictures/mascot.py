@@ -1,18 +1,19 @@
 """The mole mascot: the field, the hole and the mole, drawn from code.
 
-The pictures are those of the list GAME_PICTURES in game/pictures.h (see
-lists.py), each at two resolutions drawn from the same supersampled
-drawing: 80x80 (what a screen at 100 % shows) and 160x160 (for screens at
-150 % and more, found by Qt's "@2x" file name convention).  Both sets are
-GIF87a with one 256-entry global colour table shared by all eighteen files;
-the table is fitted to the 80x80 pictures, so adding the large ones left the
-small ones' bytes as they were.
+DRAWINGS draws the pictures of the list GAME_PICTURES in game/pictures.h, in
+its order and under its file names: the idle picture, frame n of the
+animation from RISE[n], and the loss picture.  Each is written at two
+resolutions from the same supersampled drawing: 80x80 (what a screen at
+100 % shows) and 160x160 (for screens at 150 % and more, found by Qt's "@2x"
+file name convention).  All the files are GIF87a with one 256-entry global
+colour table; the table is fitted to the 80x80 pictures alone, so the small
+pictures' bytes do not depend on the large ones.
 
-A picture of the list is drawn by STILLS (pictures of their own, by name) or,
-as frame n of the animation, from RISE[n]; a picture without a drawing, or a
-drawing without a picture, stops the script.
+The test assets_regenerate checks that this writes exactly the committed
+files, and tst_mascot_gifs that those are the files of the list.
 """
 
+import functools
 import io
 import math
 import random
@@ -20,7 +21,7 @@ import struct
 
 from PIL import Image, ImageDraw
 
-from pictures import PictureError, lists
+from pictures import PictureError
 
 SIZE = 80           # mascot picture size at 100 %
 SCALES = (1, 2)     # the sizes written: SIZE and twice SIZE ("@2x")
@@ -112,7 +113,7 @@ def spiral(cx, cy, radius, turns, start=0.0, clockwise=True):
 
 
 # --------------------------------------------------------------------------
-# The field and the hole (identical in all nine pictures)
+# The field and the hole (the same in every picture)
 # --------------------------------------------------------------------------
 def in_mound(x, y, margin=2.0):
     return ((x - HOLE_CX) / (MOUND_RX + margin)) ** 2 + \
@@ -389,28 +390,20 @@ def draw_loss():
     return hit
 
 
-# The drawing of each picture of its own, by the name in the list.
-STILLS = {"Fool01": draw_idle, "FoolHit": draw_loss}
+def draw_frame(n):
+    """Frame n of the mole rising out of the hole."""
+    return compose(RISE[n])
+
+
+# File name without "@2x" and suffix -> its drawing, in the order of the list.
+DRAWINGS = {"Fool01": draw_idle,
+            **{"Fool02_%d" % n: functools.partial(draw_frame, n) for n in range(len(RISE))},
+            "FoolHit": draw_loss}
 
 
 def mascot_pictures():
     """Name -> supersampled RGB image, in the order of the list."""
-    pictures = lists.mascot_pictures()
-    frames = sorted(p.frame for p in pictures if p.frame is not None)
-    if frames != list(range(len(RISE))):
-        raise PictureError("the list has the frames %s, RISE draws %d" % (frames, len(RISE)))
-    unlisted = set(STILLS) - {p.stem for p in pictures if p.frame is None}
-    if unlisted:
-        raise PictureError("drawn but not in the list: %s" % ", ".join(sorted(unlisted)))
-    out = {}
-    for p in pictures:
-        if p.frame is not None:
-            out[p.stem] = compose(RISE[p.frame])
-        elif p.stem in STILLS:
-            out[p.stem] = STILLS[p.stem]()
-        else:
-            raise PictureError("no drawing for %s" % p.stem)
-    return out
+    return {name: draw() for name, draw in DRAWINGS.items()}
 
 
 # --------------------------------------------------------------------------

@@ -11,7 +11,7 @@ import io
 
 from PIL import Image, ImageDraw, ImageFont
 
-from pictures import icon, lists, logo, mascot
+from pictures import icon, logo, mascot
 
 PAD = 16
 LABEL_H = 22
@@ -31,11 +31,11 @@ def _decode(data):
 
 def contact_sheet(files, path):
     small, big = mascot.SIZE, mascot.SIZE * 2
-    names = [p.stem for p in lists.mascot_pictures()]
+    names = list(mascot.DRAWINGS)
     cols = 3
     cell_w = big * 2 + small + 3 * PAD
     rows = (len(names) + cols - 1) // cols
-    icon_sizes = lists.icon_sizes()
+    icon_sizes = icon.desktop_sizes()
     icons_h = 2 * (max(icon_sizes) + 20) + 40
     width = PAD + cols * cell_w
     height = PAD + rows * (big + LABEL_H + PAD) + icons_h

@@ -1,21 +1,30 @@
 #pragma once
-// The stand-ins for the machine's clock and random generator (fakeplatform.h)
-// under short names, and a message box that records what it was asked to show
-// instead of opening.
+// What the windows' tests share: the stand-ins for the machine's clock and
+// random generator (fakeplatform.h) under short names, the secret they play
+// against, the record of a message box the window was asked to show, and the
+// font family the windows ask for first.
 
 #include "fakeplatform.h"
+#include "game.h"
 #include "window.h"
 
+#include "accessibility/spoken.h"
 #include "uifont.h"
 
 #include <QFontDatabase>
 #include <QString>
 #include <QStringList>
 
+#include <string>
 #include <vector>
 
 using testing_fakes::FakeClock;
 using testing_fakes::FakeRandom;
+
+// A text of the game's (a name of texts.h, or a line the game composes) as
+// the windows show it, and a log line as a screen reader is given it.
+inline QString gameText(const std::string &text) { return QString::fromStdString(text); }
+inline QString heardLine(const std::string &line) { return ui::spokenLine(gameText(line)); }
 
 // Values that draw the secret 1234, game after game.
 inline std::vector<double> secret1234() { return testing_fakes::valuesFor("1234"); }
