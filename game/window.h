@@ -21,6 +21,11 @@ struct ClockLine {
     std::string time;  // hours, minutes and seconds, e.g. "0:12:5"
 };
 
+// The windows' two timers' intervals, in milliseconds: the clock's and the
+// mascot's animation.
+inline constexpr int kTimer1Ms = 1000;
+inline constexpr int kTimer2Ms = 300;
+
 enum class MessageStyle {
     Plain,        // OK button only, no icon
     Information,  // OK button and the information icon
@@ -47,10 +52,10 @@ public:
     // Shows the picture in the mascot area Image1 until the next call.
     virtual void setImage1(Picture picture) = 0;
 
-    // Timer1 ticks Timer1_Timer every 1000 ms while on. Switching on a timer that is
-    // already on must not restart its interval.
+    // Timer1 ticks Timer1_Timer every kTimer1Ms while on. Switching on a timer that
+    // is already on must not restart its interval.
     virtual void setTimer1(bool on) = 0;
-    // Timer2 ticks Timer2_Timer every 300 ms while on; same rule.
+    // Timer2 ticks Timer2_Timer every kTimer2Ms while on; same rule.
     virtual void setTimer2(bool on) = 0;
 
     // The entry box Text1: its current text (UTF-8), and emptying it.

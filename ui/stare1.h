@@ -19,8 +19,8 @@
 //   Command1  "Command1"   OK button, 確定 (an OkButton)
 //   Label3    "Label3"     caption of the clock panel, 所用時間 (a QLabel)
 //   Picture3  "Picture3"   clock panel, the time played (a ClockPanel)
-//   Timer1    "Timer1"     clock timer, ticks every 1000 ms
-//   Timer2    "Timer2"     mascot animation timer, ticks every 300 ms
+//   Timer1    "Timer1"     clock timer, ticks every game::kTimer1Ms
+//   Timer2    "Timer2"     mascot animation timer, ticks every game::kTimer2Ms
 //   GAME      "GAME"       the 遊戲 (game) menu
 //   NEWGAME   "NEWGAME"    its item 新遊戲: starts a game
 //   EXITGAME  "EXITGAME"   its item 離開: closes the window

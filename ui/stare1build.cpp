@@ -271,8 +271,8 @@ void Stare1::orderFocus()
 
 void Stare1::buildTimers()
 {
-    m_Timer1 = makeTimer(this, "Timer1", 1000);
-    m_Timer2 = makeTimer(this, "Timer2", 300);
+    m_Timer1 = makeTimer(this, "Timer1", game::kTimer1Ms);
+    m_Timer2 = makeTimer(this, "Timer2", game::kTimer2Ms);
     connect(m_Timer1, &QTimer::timeout, this, [this] { m_game.Timer1_Timer(); });
     connect(m_Timer2, &QTimer::timeout, this, [this] { m_game.Timer2_Timer(); });
 }
