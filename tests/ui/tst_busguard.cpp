@@ -6,15 +6,14 @@
 // the ones that travelled over the wire.
 
 #include "accessibility/busguard.h"
+#include "peerbus.h"
 
 #include <QAccessible>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusServer>
 #include <QDBusVariant>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <climits>
@@ -131,27 +130,16 @@ private:
     bool reachesBridge(const QString &path, const QString &interface, const QString &member,
                        const QVariantList &args);
 
-    QTemporaryDir m_dir;
-    QDBusServer *m_server = nullptr;
-    QDBusConnection m_caller{QString()};
+    PeerBus m_bus;
     FakeBridge *m_bridge = nullptr;
     QLineEdit *m_edit = nullptr;
 };
 
 void TestBusGuard::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    m_server = new QDBusServer(QStringLiteral("unix:dir=") + m_dir.path(), this);
-    QVERIFY2(m_server->isConnected(), qPrintable(m_server->lastError().message()));
-    m_server->setAnonymousAuthenticationAllowed(true);
-    connect(m_server, &QDBusServer::newConnection, this,
-            [this](const QDBusConnection &connection) { m_caller = connection; });
-
-    // The program's end takes the bridge's connection name.
-    QDBusConnection bridgeEnd =
-        QDBusConnection::connectToPeer(m_server->address(), QStringLiteral("a11y"));
-    QVERIFY2(bridgeEnd.isConnected(), qPrintable(bridgeEnd.lastError().message()));
-    QTRY_VERIFY(m_caller.isConnected());
+    const QString failure = m_bus.open();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QDBusConnection bridgeEnd = m_bus.bridgeEnd();
 
     m_edit = new QLineEdit(QStringLiteral("12"));
     QAccessibleInterface *edit = QAccessible::queryAccessibleInterface(m_edit);
@@ -164,22 +152,14 @@ void TestBusGuard::initTestCase()
 
 void TestBusGuard::cleanupTestCase()
 {
-    // Both ends closed and the server gone before the program ends: left to
-    // the exit, QtDBus's thread may still be handling the server's connection
-    // while it is torn down (and abort the run).
-    const QString caller = m_caller.name();
-    m_caller = QDBusConnection(QString());
-    QDBusConnection::disconnectFromPeer(caller);
-    QDBusConnection::disconnectFromPeer(QStringLiteral("a11y"));
-    delete m_server;
-    m_server = nullptr;
+    m_bus.close();
     delete m_bridge;
     delete m_edit;
 }
 
 void TestBusGuard::guardTakesTheBridgesPlace()
 {
-    QDBusConnection bridgeEnd(QStringLiteral("a11y"));
+    QDBusConnection bridgeEnd = m_bus.bridgeEnd();
     QVERIFY(bridgeEnd.objectRegisteredAt(kTree) == m_bridge);
     QVERIFY(ui::BusGuard::guardBridge());
     auto *guard = qobject_cast<ui::BusGuard *>(bridgeEnd.objectRegisteredAt(kTree));
@@ -198,7 +178,7 @@ bool TestBusGuard::reachesBridge(const QString &path, const QString &interface,
     const qsizetype before = m_bridge->received.size();
     QDBusMessage call = QDBusMessage::createMethodCall(QString(), path, interface, member);
     call.setArguments(args);
-    const QDBusMessage reply = m_caller.call(call, QDBus::BlockWithGui, 5000);
+    const QDBusMessage reply = m_bus.caller().call(call, QDBus::BlockWithGui, 5000);
     const bool reached = m_bridge->received.size() > before;
     if (reached) {
         if (reply.type() != QDBusMessage::ReplyMessage)
@@ -318,7 +298,7 @@ void TestBusGuard::boundedRangesAnsweredByTheGuard()
     QDBusMessage call = QDBusMessage::createMethodCall(QString(), m_bridge->textPath, kText,
                                                        QStringLiteral("GetBoundedRanges"));
     call.setArguments({0, 0, 100, 100, 0u, 0u, 0u});
-    const QDBusMessage reply = m_caller.call(call, QDBus::BlockWithGui, 5000);
+    const QDBusMessage reply = m_bus.caller().call(call, QDBus::BlockWithGui, 5000);
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
     QCOMPARE(reply.signature(), QStringLiteral("a(iisv)"));
     QCOMPARE(m_bridge->received.size(), before);
@@ -329,7 +309,7 @@ void TestBusGuard::boundedRangesAnsweredByTheGuard()
 
     // With the wrong arguments it is refused like any other request.
     call.setArguments({0, 0});
-    QCOMPARE(m_caller.call(call, QDBus::BlockWithGui, 5000).type(), QDBusMessage::ErrorMessage);
+    QCOMPARE(m_bus.caller().call(call, QDBus::BlockWithGui, 5000).type(), QDBusMessage::ErrorMessage);
 }
 
 void TestBusGuard::textRangesAnsweredByTheGuard_data()
@@ -359,7 +339,7 @@ void TestBusGuard::textRangesAnsweredByTheGuard()
     QDBusMessage call = QDBusMessage::createMethodCall(QString(), m_bridge->textPath, kText,
                                                        QStringLiteral("GetRangeExtents"));
     call.setArguments(args);
-    const QDBusMessage reply = m_caller.call(call, QDBus::BlockWithGui, 5000);
+    const QDBusMessage reply = m_bus.caller().call(call, QDBus::BlockWithGui, 5000);
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
     QCOMPARE(reply.signature(), QStringLiteral("iiii"));
     QCOMPARE(m_bridge->received.size(), before);

@@ -13,6 +13,7 @@
 // window paints.
 
 #include "accessibility/busguard.h"
+#include "peerbus.h"
 #include "historyboard.h"
 #include "stare1fixture.h"
 
@@ -20,11 +21,9 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusServer>
 #include <QDBusVirtualObject>
 #include <QMenu>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -238,9 +237,7 @@ private:
     // A window as in the game: two guesses on the board, one the reader reviews.
     QAccessibleInterface *find(const QString &what);
 
-    QTemporaryDir m_dir;
-    QDBusServer *m_server = nullptr;
-    QDBusConnection m_caller{QString()};
+    PeerBus m_bus;
     FakeBridge *m_bridge = nullptr;
     std::unique_ptr<Fixture> m_game;
     std::unique_ptr<QMessageBox> m_box;
@@ -248,16 +245,9 @@ private:
 
 void TestScreenPlaces::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    m_server = new QDBusServer(QStringLiteral("unix:dir=") + m_dir.path(), this);
-    QVERIFY2(m_server->isConnected(), qPrintable(m_server->lastError().message()));
-    m_server->setAnonymousAuthenticationAllowed(true);
-    connect(m_server, &QDBusServer::newConnection, this,
-            [this](const QDBusConnection &connection) { m_caller = connection; });
-    QDBusConnection bridgeEnd =
-        QDBusConnection::connectToPeer(m_server->address(), QStringLiteral("a11y"));
-    QVERIFY2(bridgeEnd.isConnected(), qPrintable(bridgeEnd.lastError().message()));
-    QTRY_VERIFY(m_caller.isConnected());
+    const QString failure = m_bus.open();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QDBusConnection bridgeEnd = m_bus.bridgeEnd();
     m_bridge = new FakeBridge;
     QVERIFY(bridgeEnd.registerVirtualObject(kTree, m_bridge, QDBusConnection::SubPath));
     QVERIFY(ui::BusGuard::guardBridge());
@@ -288,15 +278,7 @@ void TestScreenPlaces::cleanupTestCase()
 {
     m_box.reset();
     m_game.reset();
-    // Both ends closed and the server gone before the program ends: left to
-    // the exit, QtDBus's thread may still be handling the server's connection
-    // while it is torn down (and abort the run).
-    const QString caller = m_caller.name();
-    m_caller = QDBusConnection(QString());
-    QDBusConnection::disconnectFromPeer(caller);
-    QDBusConnection::disconnectFromPeer(QStringLiteral("a11y"));
-    delete m_server;
-    m_server = nullptr;
+    m_bus.close();
     delete m_bridge;
 }
 
@@ -316,7 +298,7 @@ QDBusMessage TestScreenPlaces::call(const QString &path, const QString &interfac
 {
     QDBusMessage message = QDBusMessage::createMethodCall(QString(), path, interface, member);
     message.setArguments(args);
-    return m_caller.call(message, QDBus::BlockWithGui, 5000);
+    return m_bus.caller().call(message, QDBus::BlockWithGui, 5000);
 }
 
 QVariantList TestScreenPlaces::answer(const QString &path, const QString &interface,
