@@ -696,6 +696,18 @@ def has_players_locale():
 
 # The table of what players meet --------------------------------------------------
 
+def type_scenario(session, scenario, settle):
+    """Types the scenario's keys as the player would: chewing switched to its
+    English mode first (Shift), or Num Lock on for the keypad."""
+    if scenario == "english":
+        keys(session, "shift")
+        time.sleep(settle)
+    if scenario == "keypad":
+        switch_num_lock_on(session)
+    keys(session, *SCENARIO_KEYS[scenario])
+    time.sleep(settle)
+
+
 def measure(session, stack, program, probe_path, scenario, shots):
     """Plays one scenario and returns what a player saw, asserting nothing."""
     settle = 1.0
@@ -704,13 +716,7 @@ def measure(session, stack, program, probe_path, scenario, shots):
         probe = Probe(session, [probe_path], stack.program_env())
         probe.wait("focus line", "the probe's line edit to have the focus")
         stack.wait_for_client(probe_path)
-        if scenario == "english":
-            keys(session, "shift")
-            time.sleep(settle)
-        if scenario == "keypad":
-            switch_num_lock_on(session)
-        keys(session, *SCENARIO_KEYS[scenario])
-        time.sleep(settle)
+        type_scenario(session, scenario, settle)
         screenshot(session, shots, "%s-%s-lineedit" % (stack.qt_module, scenario))
         out["line edit"] = probe.last("line") or ""
         out["composing"] = probe.last("preedit") or ""
@@ -721,13 +727,7 @@ def measure(session, stack, program, probe_path, scenario, shots):
     stack.wait_for_client(program)
     game.start_new_game()
     game.tab_into(game.entry, "the entry box")
-    if scenario == "english":
-        keys(session, "shift")
-        time.sleep(settle)
-    if scenario == "keypad":
-        switch_num_lock_on(session)
-    keys(session, *SCENARIO_KEYS[scenario])
-    time.sleep(settle)
+    type_scenario(session, scenario, settle)
     screenshot(session, shots, "%s-%s-typed" % (stack.qt_module, scenario))
     out["box"] = game.text()
     lines = len(game.log_lines())
